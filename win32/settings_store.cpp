@@ -1,0 +1,89 @@
+#include "settings_store.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace quorvex::win32 {
+namespace {
+
+std::wstring SectionPath(std::wstring_view application, std::wstring_view section) {
+    std::wstring path = L"Software\\VB and VBA Program Settings\\";
+    path += application;
+    path += L'\\';
+    path += section;
+    return path;
+}
+
+struct KeyCloser {
+    HKEY key = nullptr;
+    ~KeyCloser() {
+        if (key) RegCloseKey(key);
+    }
+};
+
+// Longer text than this is no option value; it counts as unconvertible.
+constexpr DWORD kMaxValueBytes = 4096;
+
+}  // namespace
+
+StoredText ReadStoredText(std::wstring_view application, std::wstring_view section,
+                          std::wstring_view key) {
+    KeyCloser k;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, SectionPath(application, section).c_str(), 0,
+                      KEY_QUERY_VALUE, &k.key) != ERROR_SUCCESS)
+        return {};
+    const std::wstring name(key);
+    DWORD type = 0;
+    DWORD size = 0;
+    LONG rc = RegQueryValueExW(k.key, name.c_str(), nullptr, &type, nullptr, &size);
+    if (rc == ERROR_FILE_NOT_FOUND) return {};
+    if (rc != ERROR_SUCCESS || size > kMaxValueBytes) return {StoredText::State::Unconvertible, {}};
+
+    std::vector<BYTE> data(size + sizeof(wchar_t));
+    rc = RegQueryValueExW(k.key, name.c_str(), nullptr, &type, data.data(), &size);
+    if (rc != ERROR_SUCCESS) return {StoredText::State::Unconvertible, {}};
+
+    switch (type) {
+        case REG_SZ:
+        case REG_EXPAND_SZ: {
+            std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), size / sizeof(wchar_t));
+            if (auto nul = text.find(L'\0'); nul != std::wstring::npos) text.resize(nul);
+            return {StoredText::State::Text, std::move(text)};
+        }
+        case REG_DWORD: {
+            if (size != sizeof(DWORD)) break;
+            DWORD value = 0;
+            memcpy(&value, data.data(), sizeof value);
+            return {StoredText::State::Text, std::to_wstring(value)};
+        }
+        default:
+            break;
+    }
+    return {StoredText::State::Unconvertible, {}};
+}
+
+bool WriteStoredText(std::wstring_view application, std::wstring_view section,
+                     std::wstring_view key, std::wstring_view value) {
+    KeyCloser k;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, SectionPath(application, section).c_str(), 0, nullptr, 0,
+                        KEY_SET_VALUE, nullptr, &k.key, nullptr) != ERROR_SUCCESS)
+        return false;
+    const std::wstring name(key);
+    const std::wstring text(value);
+    return RegSetValueExW(k.key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                          static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+bool DeleteStoredText(std::wstring_view application, std::wstring_view section,
+                      std::wstring_view key) {
+    KeyCloser k;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, SectionPath(application, section).c_str(), 0, KEY_SET_VALUE,
+                      &k.key) != ERROR_SUCCESS)
+        return true;
+    const std::wstring name(key);
+    const LONG rc = RegDeleteValueW(k.key, name.c_str());
+    return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
+}
+
+}  // namespace quorvex::win32
