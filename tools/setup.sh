@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-x86-64
   libwine-dev wine wine64
-  xvfb x11-utils
+  xvfb x11-utils python3
 )
 
 missing=()
