@@ -1,0 +1,99 @@
+#include "setting_conversions.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace quorvex {
+namespace {
+
+// No option value is longer than this; longer text is not a value at all.
+constexpr std::size_t kMaxTextLength = 64;
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+std::u16string_view Trim(std::u16string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Checks the decimal grammar by hand so that from_chars never sees hex, "inf" or "nan".
+bool IsDecimal(std::u16string_view s) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+    if (i < s.size() && s[i] == u'.') {
+        ++i;
+        while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ++i;
+        std::size_t exponentDigits = 0;
+        while (i < s.size() && IsDigit(s[i])) ++i, ++exponentDigits;
+        if (exponentDigits == 0) return false;
+    }
+    return i == s.size();
+}
+
+bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view lowerB) {
+    if (a.size() != lowerB.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char16_t c = a[i];
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+        if (c != lowerB[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<double> ToNumber(std::u16string_view text) {
+    if (text.size() > kMaxTextLength) return std::nullopt;
+    const std::u16string_view s = Trim(text);
+    if (!IsDecimal(s)) return std::nullopt;
+    std::string ascii(s.begin(), s.end());  // only ASCII survives IsDecimal
+    const char* first = ascii.c_str();
+    if (*first == '+') ++first;  // from_chars takes no plus sign
+    double value = 0;
+    const auto [end, ec] = std::from_chars(first, ascii.c_str() + ascii.size(), value);
+    if (ec != std::errc() || end != ascii.c_str() + ascii.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<bool> ToBoolean(std::u16string_view text) {
+    if (text.size() > kMaxTextLength) return std::nullopt;
+    const std::u16string_view s = Trim(text);
+    if (EqualsIgnoringAsciiCase(s, u"true")) return true;
+    if (EqualsIgnoringAsciiCase(s, u"false")) return false;
+    if (const auto number = ToNumber(s)) return *number != 0.0;
+    return std::nullopt;
+}
+
+std::optional<double> ReadNumber(SettingsStore& store, std::u16string_view key, double fallback) {
+    const SettingText value = store.ReadSetting(key);
+    switch (value.state) {
+        case SettingText::State::Missing: return fallback;
+        case SettingText::State::Text: return ToNumber(value.text);
+        case SettingText::State::Unconvertible: break;
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> ReadBoolean(SettingsStore& store, std::u16string_view key, bool fallback) {
+    const SettingText value = store.ReadSetting(key);
+    switch (value.state) {
+        case SettingText::State::Missing: return fallback;
+        case SettingText::State::Text: return ToBoolean(value.text);
+        case SettingText::State::Unconvertible: break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace quorvex

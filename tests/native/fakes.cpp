@@ -1,0 +1,186 @@
+#include "fakes.h"
+
+#include <cstdio>
+
+namespace quorvex::testing {
+
+std::string Narrow(std::u16string_view text) {
+    std::string out;
+    for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+std::string Hex(HResult hr) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%08X", static_cast<unsigned>(hr));
+    return buffer;
+}
+
+HResult CalendarScript::Next(const std::string& method) {
+    auto it = results.find(method);
+    if (it == results.end() || it->second.empty()) return 0;
+    const HResult hr = it->second.front();
+    if (it->second.size() > 1) it->second.pop_front();  // the last result repeats
+    return hr;
+}
+
+namespace {
+
+class FakeAboutBox final : public AboutBoxObject {
+public:
+    FakeAboutBox(Log& log, CalendarScript& script, int id) : log_(log), script_(script), id_(id) {}
+    ~FakeAboutBox() override { log_.push_back("about" + std::to_string(id_) + ".Release"); }
+    HResult Show() override {
+        log_.push_back("about" + std::to_string(id_) + ".Show");
+        return script_.Next("Show");
+    }
+
+private:
+    Log& log_;
+    CalendarScript& script_;
+    int id_;
+};
+
+class FakeCalendar final : public CalendarObject {
+public:
+    FakeCalendar(Log& log, CalendarScript& script, int id) : log_(log), script_(script), id_(id) {}
+    ~FakeCalendar() override { Record("Release"); }
+
+    HResult ShowCalendar(std::int32_t& trigger, std::int16_t& flag) override {
+        return Call("ShowCalendar(" + std::to_string(trigger) + "," + std::to_string(flag) + ")", "ShowCalendar");
+    }
+    HResult Attach() override { return Call("Attach", "Attach"); }
+    HResult Detach() override { return Call("Detach", "Detach"); }
+    HResult AboutBox(std::unique_ptr<AboutBoxObject>& result) override {
+        const HResult hr = Call("AboutBox", "AboutBox");
+        if (script_.aboutReturnsObject) result = std::make_unique<FakeAboutBox>(log_, script_, id_);
+        return hr;
+    }
+    HResult ShowOptions(std::int16_t& result) override {
+        result = -1;
+        return Call("ShowOptions", "ShowOptions");
+    }
+
+private:
+    void Record(const std::string& what) { log_.push_back("calendar" + std::to_string(id_) + "." + what); }
+    HResult Call(const std::string& what, const std::string& method) {
+        const HResult hr = script_.Next(method);
+        Record(hr < 0 ? what + "->" + Hex(hr) : what);
+        return hr;
+    }
+    Log& log_;
+    CalendarScript& script_;
+    int id_;
+};
+
+}  // namespace
+
+CalendarRef FakeCalendarClass::Make(const char* how) {
+    ++objectsMade;
+    log_.push_back(std::string(how) + "->calendar" + std::to_string(objectsMade));
+    return std::make_unique<FakeCalendar>(log_, script_, objectsMade);
+}
+
+CalendarRef FakeCalendarClass::GetRunningCalendar() {
+    if (!running) {
+        log_.push_back("GetRunningCalendar->none");
+        return nullptr;
+    }
+    return Make("GetRunningCalendar");
+}
+
+CalendarRef FakeCalendarClass::CreateCalendar() {
+    if (!creatable) {
+        log_.push_back("CreateCalendar->failed");
+        return nullptr;
+    }
+    running = true;  // the new server registers its running object
+    return Make("CreateCalendar");
+}
+
+void FakeTrayPlatform::ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) {
+    static const char* const names[] = {"NIM_ADD", "NIM_MODIFY", "NIM_DELETE"};
+    log_.push_back(std::string("Shell_NotifyIcon(") + (message < 3 ? names[message] : "?") + ")");
+    shellCalls.push_back({message, record});
+}
+
+std::string FakeTrayPlatform::ToAnsi(std::u16string_view text) {
+    // One byte per character, except that U+3042 and up stand for two-byte characters.
+    std::string out;
+    for (char16_t c : text) {
+        if (c >= 0x3000) {
+            out += static_cast<char>(0x82);
+            out += static_cast<char>(0xA0);
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+void FakeTrayPlatform::SetControlSize(int width, int height) {
+    log_.push_back("SetControlSize(" + std::to_string(width) + "," + std::to_string(height) + ")");
+}
+
+void FakeTrayPlatform::SetMenuCaption(MenuItem item, std::u16string_view caption) {
+    captions[item] = std::u16string(caption);
+    log_.push_back("SetMenuCaption(" + Narrow(caption) + ")");
+}
+
+ConfirmAnswer FakeTrayPlatform::ConfirmOkCancel(std::u16string_view text, std::u16string_view title) {
+    lastPrompt = text;
+    lastTitle = title;
+    log_.push_back("MessageBox(OKCANCEL)");
+    return answer;
+}
+
+void FakeMainPlatform::ShowMessageBox(std::u16string_view text, std::u16string_view caption) {
+    log_.push_back("MessageBox(" + Narrow(text) + "|" + Narrow(caption) + ")");
+}
+
+std::uintptr_t FakeMainPlatform::FindOtherWindow(std::string_view title) {
+    log_.push_back("FindOtherWindow(" + std::string(title) + ")");
+    return otherWindow;
+}
+
+void FakeMainPlatform::PostCloseRequest(std::uintptr_t window) {
+    log_.push_back("PostMessage(" + std::to_string(window) + ",WM_CLOSE)");
+}
+
+std::int16_t FakeMainPlatform::GetAsyncKeyState(int virtualKey) {
+    ++keyQueries;
+    keyOrder.push_back(virtualKey);
+    const auto it = keys.find(virtualKey);
+    return it == keys.end() ? std::int16_t{0} : it->second;
+}
+
+Picture FakeMainPlatform::LoadPicture(std::u16string_view path) {
+    log_.push_back("LoadPicture(" + Narrow(path) + ")");
+    const auto it = files.find(std::u16string(path));
+    return it == files.end() ? nullptr : MakePicture(it->second);
+}
+
+void FakeMainPlatform::AdvanceSeconds(int seconds) {
+    // Enough calendar arithmetic for the tests: seconds roll into minutes, hours and days
+    // within one month.
+    long long total = ((now.day * 24LL + now.hour) * 60 + now.minute) * 60 + now.second + seconds;
+    now.second = static_cast<int>(total % 60);
+    total /= 60;
+    now.minute = static_cast<int>(total % 60);
+    total /= 60;
+    now.hour = static_cast<int>(total % 24);
+    now.day = static_cast<int>(total / 24);
+}
+
+std::vector<std::string> Program::Calls(const std::vector<std::string>& prefixes) const {
+    std::vector<std::string> out;
+    for (const std::string& line : log)
+        for (const std::string& prefix : prefixes)
+            if (line.rfind(prefix, 0) == 0) {
+                out.push_back(line);
+                break;
+            }
+    return out;
+}
+
+}  // namespace quorvex::testing

@@ -1,0 +1,171 @@
+// Recording fakes of the platform seams. Every call lands in one shared log, so a test can
+// check the exact order of calls across seams.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ax_tray_ctl.h"
+#include "form_quorv_caller.h"
+#include "globals_hot_key.h"
+
+namespace quorvex::testing {
+
+using Log = std::vector<std::string>;
+
+std::string Narrow(std::u16string_view text);
+std::string Hex(HResult hr);
+
+class FakeSettings final : public SettingsStore {
+public:
+    std::map<std::u16string, SettingText> values;
+    void Set(std::u16string key, std::u16string text) { values[key] = {SettingText::State::Text, std::move(text)}; }
+    void SetUnconvertible(std::u16string key) { values[key] = {SettingText::State::Unconvertible, {}}; }
+    SettingText ReadSetting(std::u16string_view key) override {
+        const auto it = values.find(std::u16string(key));
+        return it == values.end() ? SettingText{} : it->second;
+    }
+};
+
+// Results that the fake calendar objects give, per method name; S_OK when absent.
+struct CalendarScript {
+    std::map<std::string, std::deque<HResult>> results;
+    bool aboutReturnsObject = true;
+    HResult Next(const std::string& method);
+};
+
+class FakeCalendarClass final : public CalendarClass {
+public:
+    FakeCalendarClass(Log& log, CalendarScript& script) : log_(log), script_(script) {}
+    bool running = false;  // a running object is registered
+    bool creatable = true;
+    int objectsMade = 0;
+
+    CalendarRef GetRunningCalendar() override;
+    CalendarRef CreateCalendar() override;
+
+private:
+    CalendarRef Make(const char* how);
+    Log& log_;
+    CalendarScript& script_;
+};
+
+class FakeForeground final : public ForegroundWindow {
+public:
+    explicit FakeForeground(Log& log) : log_(log) {}
+    std::u16string title;
+    std::u16string ForegroundWindowTitle() override {
+        log_.push_back("ForegroundWindowTitle");
+        return title;
+    }
+
+private:
+    Log& log_;
+};
+
+class FakePicture final : public PictureImage {
+public:
+    explicit FakePicture(std::uintptr_t handle) : handle_(handle) {}
+    std::uintptr_t Handle() const override { return handle_; }
+
+private:
+    std::uintptr_t handle_;
+};
+
+inline Picture MakePicture(std::uintptr_t handle) { return std::make_shared<FakePicture>(handle); }
+
+struct ShellCall {
+    std::uint32_t message;
+    NotifyIconRecord record;
+};
+
+class FakeTrayPlatform final : public TrayPlatform {
+public:
+    explicit FakeTrayPlatform(Log& log) : log_(log) {}
+    std::vector<ShellCall> shellCalls;
+    std::vector<std::string> notices;
+    std::map<MenuItem, std::u16string> captions;
+    ConfirmAnswer answer = ConfirmAnswer::Ok;
+    std::u16string lastPrompt, lastTitle;
+    bool dbcs = false;  // bytes 0x81..0x9F lead a double-byte character, as in code page 932
+
+    std::uintptr_t ControlWindow() override { return 0x5150; }
+    void ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) override;
+    std::string ToAnsi(std::u16string_view text) override;
+    bool IsLeadByte(unsigned char byte) override { return dbcs && byte >= 0x81 && byte <= 0x9F; }
+    void PropertyChanged(std::u16string_view name) override { notices.push_back(Narrow(name)); }
+    void SetControlSize(int width, int height) override;
+    void SetMenuCaption(MenuItem item, std::u16string_view caption) override;
+    void SetForegroundMainWindow() override { log_.push_back("SetForegroundWindow(main)"); }
+    void TrackMenuAtCursor() override { log_.push_back("TrackPopupMenu"); }
+    ConfirmAnswer ConfirmOkCancel(std::u16string_view text, std::u16string_view title) override;
+    void UnloadMainWindowAndEndProcess() override { log_.push_back("EndProcess"); }
+
+private:
+    Log& log_;
+};
+
+class FakeMainPlatform final : public MainWindowPlatform {
+public:
+    explicit FakeMainPlatform(Log& log) : log_(log) {}
+    std::u16string arguments;
+    bool otherCopy = false;
+    std::uintptr_t otherWindow = 0;
+    std::map<int, std::int16_t> keys;  // GetAsyncKeyState results
+    LocalTime now{2026, 12, 17, 10, 0, 0};
+    std::u16string folder = u"C:\\Tools";
+    std::map<std::u16string, std::uintptr_t> files;  // loadable icon files and their handles
+    int keyQueries = 0, clockReadings = 0;
+    std::vector<int> keyOrder;
+
+    std::u16string CommandLineArguments() override { return arguments; }
+    void RemoveFromTaskList() override { log_.push_back("RemoveFromTaskList"); }
+    bool AnotherCopyRunning() override {
+        log_.push_back("AnotherCopyRunning");
+        return otherCopy;
+    }
+    void ShowMessageBox(std::u16string_view text, std::u16string_view caption) override;
+    std::uintptr_t FindOtherWindow(std::string_view title) override;
+    void PostCloseRequest(std::uintptr_t window) override;
+    void HideMainWindow() override { log_.push_back("HideMainWindow"); }
+    void UnloadMainWindow() override { log_.push_back("UnloadMainWindow"); }
+    void SetTimerInterval(unsigned ms) override { log_.push_back("SetTimerInterval(" + std::to_string(ms) + ")"); }
+    void EnableTimer() override { log_.push_back("EnableTimer"); }
+    std::int16_t GetAsyncKeyState(int virtualKey) override;
+    LocalTime LocalNow() override {
+        ++clockReadings;
+        return now;
+    }
+    std::u16string ExecutableFolder() override { return folder; }
+    Picture LoadPicture(std::u16string_view path) override;
+
+    void AdvanceSeconds(int seconds);
+
+private:
+    Log& log_;
+};
+
+// The whole program wired to fakes, as the Win32 entry point wires the real pieces.
+struct Program {
+    Log log;
+    CalendarScript script;
+    FakeSettings settings;
+    FakeCalendarClass calendarClass{log, script};
+    FakeForeground foreground{log};
+    FakeMainPlatform mainPlatform{log};
+    FakeTrayPlatform trayPlatform{log};
+    GlobalsHotKey link{settings, calendarClass, foreground};
+    FormQuorvCaller form{mainPlatform, link};
+    AxTrayCtl tray{trayPlatform, form, link, calendarClass, MakePicture(31)};
+
+    Program() { form.AttachTray(tray); }
+    // The log without the lines the test does not look at.
+    std::vector<std::string> Calls(const std::vector<std::string>& prefixes) const;
+};
+
+}  // namespace quorvex::testing

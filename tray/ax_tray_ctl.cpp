@@ -1,0 +1,162 @@
+#include "ax_tray_ctl.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace quorvex {
+namespace {
+
+std::u16string_view TrimSpaces(std::u16string_view text) {
+    while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+AxTrayCtl::AxTrayCtl(TrayPlatform& platform, TrayEvents& host, GlobalsHotKey& link,
+                     CalendarClass& calendarClass, Picture storedIcon)
+    : platform_(platform), host_(host), link_(link), calendarClass_(calendarClass),
+      mIcon(std::move(storedIcon)) {}
+
+std::string CutTipText(const std::string& ansi, TrayPlatform& platform) {
+    constexpr std::size_t kMaxBytes = 63;
+    std::size_t end = 0;
+    while (end < ansi.size()) {
+        const std::size_t width = platform.IsLeadByte(static_cast<unsigned char>(ansi[end])) ? 2 : 1;
+        if (end + width > kMaxBytes) break;
+        end += width;
+    }
+    return ansi.substr(0, std::min(end, ansi.size()));
+}
+
+void AxTrayCtl::WriteTip() {
+    const std::string tip = CutTipText(platform_.ToAnsi(mToolTip), platform_);
+    std::memset(mNotifyData.szTip, 0, sizeof mNotifyData.szTip);
+    std::memcpy(mNotifyData.szTip, tip.data(), tip.size());
+}
+
+void AxTrayCtl::AddIcon() {
+    mNotifyData.cbSize = sizeof(NotifyIconRecord);
+    mNotifyData.hWnd = platform_.ControlWindow();
+    mNotifyData.uID = static_cast<std::uint32_t>(std::floor(random_.Next() * 65535.0 + 1.0));
+    mNotifyData.uFlags = kNifMessage;
+    if (mIcon) {
+        mNotifyData.uFlags |= kNifIcon;
+        mNotifyData.hIcon = mIcon->Handle();
+    }
+    if (!mToolTip.empty()) {
+        mNotifyData.uFlags |= kNifTip;
+        WriteTip();
+    }
+    mNotifyData.uCallbackMessage = kWmMouseMove;
+    platform_.ShellNotifyIcon(kNimAdd, mNotifyData);
+}
+
+void AxTrayCtl::Visible(std::int16_t New_Visible) {
+    if (New_Visible == mVisible) return;
+    mVisible = New_Visible;
+    if (mVisible != 0)
+        AddIcon();
+    else
+        platform_.ShellNotifyIcon(kNimDelete, mNotifyData);
+    platform_.PropertyChanged(u"Visible");
+}
+
+void AxTrayCtl::Icon(Picture New_Icon) {
+    mIcon = std::move(New_Icon);
+    if (!mIcon) {
+        Visible(kFalse);
+    } else if (mVisible != 0) {
+        mNotifyData.uFlags = kNifIcon;
+        mNotifyData.hIcon = mIcon->Handle();
+        platform_.ShellNotifyIcon(kNimModify, mNotifyData);
+    }
+    platform_.PropertyChanged(u"Icon");
+}
+
+void AxTrayCtl::ToolTip(std::u16string_view New_ToolTip) {
+    mToolTip = TrimSpaces(New_ToolTip);
+    mNotifyData.uFlags = kNifTip;
+    WriteTip();
+    // Without a shown icon the record names nothing the shell holds; the next add carries the text.
+    if (mVisible != 0) platform_.ShellNotifyIcon(kNimModify, mNotifyData);
+    platform_.PropertyChanged(u"ToolTip");
+}
+
+void AxTrayCtl::OnCallback(std::uintptr_t lParam) {
+    std::int16_t button = 0;
+    switch (lParam & 0xFFFF) {
+        case 512: host_.MouseMove(); break;
+        case 513: button = 1; host_.MouseDown(button); break;
+        case 514: button = 1; host_.MouseUp(button); break;
+        case 515: host_.DblClick(); break;
+        case 516: button = 2; host_.MouseDown(button); break;
+        case 517: button = 2; host_.MouseUp(button); break;
+        case 518: host_.DblClick(); break;
+        default: break;
+    }
+}
+
+void AxTrayCtl::OnTaskbarCreated() {
+    // A new task bar knows no icons: add ours again, as it stands now.
+    if (mVisible != 0) AddIcon();
+}
+
+void AxTrayCtl::OnResized() {
+    if (resizing_) return;
+    resizing_ = true;
+    platform_.SetControlSize(kImage1Size, kImage1Size);
+    resizing_ = false;
+}
+
+void AxTrayCtl::OnDestroyed() {
+    platform_.ShellNotifyIcon(kNimDelete, mNotifyData);
+    link_.gCalendar.reset();
+}
+
+void AxTrayCtl::ShowMenu() {
+    platform_.SetForegroundMainWindow();
+    platform_.TrackMenuAtCursor();
+}
+
+void AxTrayCtl::SetShowMenu_Shortcut_Caption(const std::u16string& hotKey) {
+    mHotKeyText = hotKey;
+    platform_.SetMenuCaption(MenuItem::ShowCal, u"Show Calendar\t" + mHotKeyText);
+}
+
+void AxTrayCtl::OnMenuCommand(MenuItem item) {
+    switch (item) {
+        case MenuItem::ShowCal: ShowCalClick(); break;
+        case MenuItem::CallOption: CallOptionClick(); break;
+        case MenuItem::AboutQuorvex: AboutQuorvexClick(); break;
+        case MenuItem::CloseQuorvex: CloseQuorvexClick(); break;
+    }
+}
+
+void AxTrayCtl::ShowCalClick() { link_.ShowCalendarFromTray(); }
+
+void AxTrayCtl::CallOptionClick() {
+    if (CalendarRef calendar = calendarClass_.CreateCalendar()) {
+        std::int16_t result = 0;
+        calendar->ShowOptions(result);
+    }
+    link_.LoadHotKeyOptions();
+}
+
+void AxTrayCtl::AboutQuorvexClick() {
+    CalendarRef calendar = calendarClass_.CreateCalendar();
+    if (!calendar) return;
+    std::unique_ptr<AboutBoxObject> about;
+    if (!Failed(calendar->AboutBox(about)) && about) about->Show();
+}
+
+void AxTrayCtl::CloseQuorvexClick() {
+    const std::u16string prompt = u"Closing Quorvex Quick Launch will disable the shortcut for Quorvex (" +
+                                  mHotKeyText + u").  Are you sure you want to continue?";
+    if (platform_.ConfirmOkCancel(prompt, u"Quorvex") == ConfirmAnswer::Cancel) return;
+    Visible(kFalse);
+    platform_.UnloadMainWindowAndEndProcess();
+}
+
+}  // namespace quorvex

@@ -1,0 +1,48 @@
+// What the tray control needs from Windows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "notify_icon_record.h"
+
+namespace quorvex {
+
+enum class MenuItem { ShowCal, CallOption, AboutQuorvex, CloseQuorvex };
+
+enum class ConfirmAnswer { Ok, Cancel, NotShown };
+
+class TrayPlatform {
+public:
+    virtual ~TrayPlatform() = default;
+
+    virtual std::uintptr_t ControlWindow() = 0;
+    virtual void ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) = 0;
+    // Text in the system ANSI code page, and whether a byte leads a double-byte character there.
+    virtual std::string ToAnsi(std::u16string_view text) = 0;
+    virtual bool IsLeadByte(unsigned char byte) = 0;
+    // Tells the host which stored property is out of date.
+    virtual void PropertyChanged(std::u16string_view name) = 0;
+    virtual void SetControlSize(int width, int height) = 0;
+
+    virtual void SetMenuCaption(MenuItem item, std::u16string_view caption) = 0;
+    virtual void SetForegroundMainWindow() = 0;
+    // Opens the popup at the cursor; a chosen item arrives later as a menu command.
+    virtual void TrackMenuAtCursor() = 0;
+    virtual ConfirmAnswer ConfirmOkCancel(std::u16string_view text, std::u16string_view title) = 0;
+    // Unloads the main window and ends the process at once, before any teardown runs.
+    virtual void UnloadMainWindowAndEndProcess() = 0;
+};
+
+// The control's events, handled by its host.
+class TrayEvents {
+public:
+    virtual ~TrayEvents() = default;
+    virtual void MouseMove() {}
+    virtual void MouseDown(std::int16_t& /*button*/) {}
+    virtual void MouseUp(std::int16_t& /*button*/) {}
+    virtual void DblClick() {}
+};
+
+}  // namespace quorvex

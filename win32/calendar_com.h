@@ -1,0 +1,14 @@
+// The calendar application reached through COM.
+#pragma once
+
+#include "calendar_object.h"
+
+namespace quorvex::win32 {
+
+class ComCalendarClass final : public CalendarClass {
+public:
+    CalendarRef GetRunningCalendar() override;
+    CalendarRef CreateCalendar() override;
+};
+
+}  // namespace quorvex::win32

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+#include "notify_icon_record.h"
+
+namespace quorvex::win32 {
+
+void ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record);
+
+}  // namespace quorvex::win32

@@ -1,0 +1,44 @@
+// The tray control's own child window: it receives the icon's callbacks and the menu's
+// commands, owns the popup menu, and carries out the control's calls into Windows.
+#pragma once
+
+#include <windows.h>
+
+#include "ax_tray_ctl.h"
+#include "unique_handle.h"
+
+namespace quorvex::win32 {
+
+class TrayWindow final : public TrayPlatform {
+public:
+    // Creates the child window of `mainWindow` and the menu.
+    TrayWindow(HINSTANCE instance, HWND mainWindow);
+    ~TrayWindow() override;
+
+    void Connect(AxTrayCtl& control) { control_ = &control; }
+    HWND Handle() const { return window_; }
+    void Destroy();
+
+    std::uintptr_t ControlWindow() override { return reinterpret_cast<std::uintptr_t>(window_); }
+    void ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) override;
+    std::string ToAnsi(std::u16string_view text) override;
+    bool IsLeadByte(unsigned char byte) override;
+    void PropertyChanged(std::u16string_view) override {}  // the running program keeps no layout
+    void SetControlSize(int width, int height) override;
+    void SetMenuCaption(MenuItem item, std::u16string_view caption) override;
+    void SetForegroundMainWindow() override;
+    void TrackMenuAtCursor() override;
+    ConfirmAnswer ConfirmOkCancel(std::u16string_view text, std::u16string_view title) override;
+    void UnloadMainWindowAndEndProcess() override;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND mainWindow_;
+    HWND window_ = nullptr;
+    UniqueMenu menu_;
+    AxTrayCtl* control_ = nullptr;
+};
+
+}  // namespace quorvex::win32
