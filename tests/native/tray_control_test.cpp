@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "fakes.h"
+
+namespace quorvex::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class RecordingHost final : public TrayEvents {
+public:
+    Lines events;
+    void MouseMove() override { events.push_back("MouseMove"); }
+    void MouseDown(std::int16_t& b) override { events.push_back("MouseDown(" + std::to_string(b) + ")"); }
+    void MouseUp(std::int16_t& b) override { events.push_back("MouseUp(" + std::to_string(b) + ")"); }
+    void DblClick() override { events.push_back("DblClick"); }
+};
+
+struct Control {
+    Log log;
+    CalendarScript script;
+    FakeSettings settings;
+    FakeCalendarClass calendarClass{log, script};
+    FakeForeground foreground{log};
+    FakeTrayPlatform platform{log};
+    RecordingHost host;
+    GlobalsHotKey link{settings, calendarClass, foreground};
+    AxTrayCtl tray{platform, host, link, calendarClass, MakePicture(31)};
+
+    // One line per shell call: message, flags, id, icon and tip as the record held them.
+    Lines Shell() const {
+        Lines out;
+        for (const ShellCall& c : platform.shellCalls) {
+            const NotifyIconRecord& r = c.record;
+            out.push_back(std::to_string(c.message) + " flags=" + std::to_string(r.uFlags) + " id=" +
+                          std::to_string(r.uID) + " icon=" + std::to_string(r.hIcon) + " tip=" + r.szTip);
+        }
+        return out;
+    }
+};
+
+// The unseeded generator's first ids, the same in every run.
+const std::string kId1 = "46239";
+std::string SecondId() { return "34958"; }
+
+TEST(TrayRecord, AddFillsEveryFieldOfTheFirstRecordForm) {
+    Control c;
+    c.tray.ToolTip(u"tip");
+    c.tray.Visible(kTrue);
+    ASSERT_EQ(c.platform.shellCalls.size(), 1u);
+    const NotifyIconRecord& r = c.platform.shellCalls[0].record;
+    EXPECT_EQ(r.cbSize, sizeof(NotifyIconRecord));
+    EXPECT_EQ(r.hWnd, 0x5150u);
+    EXPECT_GE(r.uID, 1u);
+    EXPECT_LE(r.uID, 65535u);
+    EXPECT_EQ(r.uFlags, 7u);
+    EXPECT_EQ(r.uCallbackMessage, 512u);
+    EXPECT_EQ(r.hIcon, 31u);
+    const char expected[64] = "tip";
+    EXPECT_EQ(std::memcmp(r.szTip, expected, 64), 0);
+    if (sizeof(void*) == 4) {
+        EXPECT_EQ(sizeof(NotifyIconRecord), 88u);
+    }
+}
+
+TEST(TrayRecord, IdsFollowTheSameSequenceEveryRun) {
+    Control a, b;
+    for (Control* c : {&a, &b}) {
+        c->tray.Visible(kTrue);
+        c->tray.Visible(kFalse);
+        c->tray.Visible(kTrue);
+    }
+    EXPECT_EQ(a.Shell(), b.Shell());
+    EXPECT_EQ(a.platform.shellCalls[2].record.uID, 34958u);
+}
+
+TEST(TrayVisible, SequencesGiveTheseShellCallsAndNotices) {
+    struct Case {
+        const char* name;
+        void (*run)(Control&);
+        Lines shell;
+        Lines notices;
+    };
+    const Case cases[] = {
+        {"true twice: one add", [](Control& c) { c.tray.Visible(kTrue); c.tray.Visible(kTrue); },
+         {"0 flags=3 id=" + kId1 + " icon=31 tip="}, {"Visible"}},
+        {"false while hidden: nothing", [](Control& c) { c.tray.Visible(kFalse); }, {}, {}},
+        {"true false true: delete with the first id, add with a new one",
+         [](Control& c) { c.tray.Visible(kTrue); c.tray.Visible(kFalse); c.tray.Visible(kTrue); },
+         {"0 flags=3 id=" + kId1 + " icon=31 tip=", "2 flags=3 id=" + kId1 + " icon=31 tip=",
+          "0 flags=3 id=" + SecondId() + " icon=31 tip="},
+         {"Visible", "Visible", "Visible"}},
+        {"none while shown: delete, hidden", [](Control& c) { c.tray.Visible(kTrue); c.tray.Icon(nullptr); },
+         {"0 flags=3 id=" + kId1 + " icon=31 tip=", "2 flags=3 id=" + kId1 + " icon=31 tip="},
+         {"Visible", "Visible", "Icon"}},
+        {"none then shown: no picture, no tip", [](Control& c) { c.tray.Icon(nullptr); c.tray.Visible(kTrue); },
+         {"0 flags=1 id=" + kId1 + " icon=0 tip="}, {"Icon", "Visible"}},
+        {"none then tip then shown", [](Control& c) { c.tray.Icon(nullptr); c.tray.ToolTip(u"t"); c.tray.Visible(kTrue); },
+         {"0 flags=5 id=" + kId1 + " icon=0 tip=t"}, {"Icon", "ToolTip", "Visible"}},
+        {"picture while hidden: stored for the add",
+         [](Control& c) { c.tray.Icon(MakePicture(9)); c.tray.Visible(kTrue); },
+         {"0 flags=3 id=" + kId1 + " icon=9 tip="}, {"Icon", "Visible"}},
+        {"picture while shown: one modify, tip untouched",
+         [](Control& c) { c.tray.ToolTip(u"t"); c.tray.Visible(kTrue); c.tray.Icon(MakePicture(9)); },
+         {"0 flags=7 id=" + kId1 + " icon=31 tip=t", "1 flags=2 id=" + kId1 + " icon=9 tip=t"},
+         {"ToolTip", "Visible", "Icon"}},
+        {"blank picture: NIF_ICON with handle 0", [](Control& c) { c.tray.Icon(MakePicture(0)); c.tray.Visible(kTrue); },
+         {"0 flags=3 id=" + kId1 + " icon=0 tip="}, {"Icon", "Visible"}},
+        {"tip before the first add goes out with the add",
+         [](Control& c) { c.tray.ToolTip(u"  hello  "); c.tray.Visible(kTrue); },
+         {"0 flags=7 id=" + kId1 + " icon=31 tip=hello"}, {"ToolTip", "Visible"}},
+        {"empty tip while shown: modify with a lone NUL",
+         [](Control& c) { c.tray.ToolTip(u"t"); c.tray.Visible(kTrue); c.tray.ToolTip(u""); },
+         {"0 flags=7 id=" + kId1 + " icon=31 tip=t", "1 flags=4 id=" + kId1 + " icon=31 tip="},
+         {"ToolTip", "Visible", "ToolTip"}},
+        {"empty tip at an add: no NIF_TIP", [](Control& c) { c.tray.ToolTip(u"   "); c.tray.Visible(kTrue); },
+         {"0 flags=3 id=" + kId1 + " icon=31 tip="}, {"ToolTip", "Visible"}},
+        {"destroy while hidden: a delete all the same", [](Control& c) { c.tray.OnDestroyed(); },
+         {"2 flags=0 id=0 icon=0 tip="}, {}},
+    };
+    for (const Case& k : cases) {
+        Control c;
+        k.run(c);
+        EXPECT_EQ(c.Shell(), k.shell) << k.name;
+        EXPECT_EQ(c.platform.notices, k.notices) << k.name;
+    }
+}
+
+TEST(TrayToolTip, TrimsBlanksAndCutsAt63Bytes) {
+    struct Case {
+        std::u16string set;
+        std::u16string stored;
+        std::string tip;
+    };
+    const std::u16string a63(63, u'a');
+    const Case cases[] = {
+        {u"  x y  ", u"x y", "x y"},
+        {a63, a63, std::string(63, 'a')},
+        {a63 + u"b", a63 + u"b", std::string(63, 'a')},
+        {a63 + u"bc", a63 + u"bc", std::string(63, 'a')},
+    };
+    for (const Case& k : cases) {
+        Control c;
+        c.tray.ToolTip(k.set);
+        EXPECT_EQ(c.tray.ToolTip(), k.stored);
+        c.tray.Visible(kTrue);
+        EXPECT_EQ(std::string(c.platform.shellCalls.back().record.szTip), k.tip);
+        EXPECT_EQ(c.platform.shellCalls.back().record.szTip[63], '\0');
+    }
+}
+
+TEST(TrayToolTip, NeverSplitsADoubleByteCharacter) {
+    Control c;
+    c.platform.dbcs = true;
+    // 62 single bytes and a two-byte character: 64 bytes would not fit, so the character goes.
+    c.tray.ToolTip(std::u16string(62, u'a') + u"\u3042");
+    c.tray.Visible(kTrue);
+    EXPECT_EQ(std::string(c.platform.shellCalls.back().record.szTip), std::string(62, 'a'));
+    Control d;
+    d.platform.dbcs = true;
+    d.tray.ToolTip(std::u16string(61, u'a') + u"\u3042z");
+    d.tray.Visible(kTrue);
+    EXPECT_EQ(std::string(d.platform.shellCalls.back().record.szTip), std::string(61, 'a') + "\x82\xA0");
+}
+
+TEST(TrayCallback, CodesRaiseAtMostOneEvent) {
+    struct Case {
+        std::uintptr_t lParam;
+        Lines events;
+    };
+    const Case cases[] = {
+        {512, {"MouseMove"}}, {513, {"MouseDown(1)"}}, {514, {"MouseUp(1)"}}, {515, {"DblClick"}},
+        {516, {"MouseDown(2)"}}, {517, {"MouseUp(2)"}}, {518, {"DblClick"}}, {519, {}}, {520, {}},
+        {521, {}}, {0, {}}, {0x1234'0202, {"MouseUp(1)"}},  // only the low 16 bits count
+    };
+    for (const Case& k : cases) {
+        Control c;
+        c.tray.OnCallback(k.lParam);
+        EXPECT_EQ(c.host.events, k.events) << k.lParam;
+    }
+}
+
+TEST(TrayCallback, DoubleClickGivesTwoMouseUps) {
+    Control c;
+    for (std::uintptr_t code : {513, 514, 515, 514}) c.tray.OnCallback(code);
+    EXPECT_EQ(c.host.events, (Lines{"MouseDown(1)", "MouseUp(1)", "DblClick", "MouseUp(1)"}));
+}
+
+TEST(TrayTeardown, DeletesTheIconAndReleasesTheCalendarWithoutACall) {
+    Control c;
+    c.link.ConnectCalendar();
+    c.tray.Visible(kTrue);
+    c.log.clear();
+    c.tray.OnDestroyed();
+    EXPECT_EQ(c.log, (Lines{"Shell_NotifyIcon(NIM_DELETE)", "calendar1.Release"}));
+    EXPECT_EQ(c.link.gCalendar, nullptr);
+}
+
+TEST(TaskbarCreated, AddsAShownIconAgainAsItStandsNow) {
+    Control c;
+    c.tray.ToolTip(u"t");
+    c.tray.Visible(kTrue);
+    c.tray.Icon(MakePicture(5));
+    c.tray.OnTaskbarCreated();
+    ASSERT_EQ(c.platform.shellCalls.size(), 3u);
+    EXPECT_EQ(c.Shell()[2], "0 flags=7 id=" + SecondId() + " icon=5 tip=t");
+    EXPECT_EQ(c.tray.Visible(), kTrue);
+}
+
+TEST(TaskbarCreated, LeavesAHiddenIconAlone) {
+    Control c;
+    c.tray.OnTaskbarCreated();
+    c.tray.Visible(kTrue);
+    c.tray.Visible(kFalse);
+    c.tray.OnTaskbarCreated();
+    EXPECT_EQ(c.platform.shellCalls.size(), 2u);
+}
+
+TEST(TrayResize, KeepsTheControlAtItsPictureBoxSize) {
+    Control c;
+    c.tray.OnResized();
+    EXPECT_EQ(c.log, (Lines{"SetControlSize(34,34)"}));
+}
+
+}  // namespace
+}  // namespace quorvex::testing
