@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+
+namespace quorvex::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr std::int16_t kDown = static_cast<std::int16_t>(0x8000);
+constexpr std::int16_t kPressed = 0x0001;
+constexpr std::int16_t kBoth = static_cast<std::int16_t>(0x8001);
+
+// A started program, connected, whose tick log starts empty.
+struct Ticking : Program {
+    explicit Ticking(bool ctrlShiftC = true, bool windowsC = false) {
+        mainPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 17;
+        mainPlatform.files[u"C:\\Tools\\icons\\quorvex18.ico"] = 18;
+        settings.Set(kKeyOptionCtrlShiftC, ctrlShiftC ? u"True" : u"False");
+        settings.Set(kKeyOptionWindowsC, windowsC ? u"True" : u"False");
+        form.Load();
+        form.Timer1_Timer();  // first tick: the connect stamp is taken
+        log.clear();
+        mainPlatform.keyOrder.clear();
+    }
+    int Requests() const {
+        int n = 0;
+        for (const std::string& line : log) n += line.rfind("calendar1.ShowCalendar(0", 0) == 0;
+        return n;
+    }
+};
+
+struct KeyCase {
+    const char* name;
+    bool ctrlShiftC, windowsC;
+    std::map<int, std::int16_t> keys;
+    bool request;
+};
+
+class HotKeyTable : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(HotKeyTable, KeyStatesDecideTheRequest) {
+    const KeyCase& k = GetParam();
+    Ticking p(k.ctrlShiftC, k.windowsC);
+    p.mainPlatform.keys = k.keys;
+    p.form.Timer1_Timer();
+    EXPECT_EQ(p.Requests(), k.request ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, HotKeyTable,
+    ::testing::Values(
+        KeyCase{"ctrl_shift_c_down", true, false, {{0x11, kDown}, {0x10, kDown}, {0x43, kDown}}, true},
+        KeyCase{"all_pressed_between_ticks", true, false, {{0x11, kPressed}, {0x10, kPressed}, {0x43, kPressed}}, true},
+        KeyCase{"c_tapped_while_held", true, false, {{0x11, kDown}, {0x10, kDown}, {0x43, kPressed}}, false},
+        KeyCase{"mixed_bits_common_15", true, false, {{0x11, kBoth}, {0x10, kDown}, {0x43, kBoth}}, true},
+        KeyCase{"no_shift", true, false, {{0x11, kDown}, {0x43, kDown}}, false},
+        KeyCase{"ctrl_alt_shift_c", true, false, {{0x11, kDown}, {0x12, kDown}, {0x10, kDown}, {0x43, kDown}}, true},
+        KeyCase{"switch_off", false, false, {{0x11, kDown}, {0x10, kDown}, {0x43, kDown}}, false},
+        KeyCase{"left_win_c", false, true, {{0x5B, kDown}, {0x43, kDown}}, true},
+        KeyCase{"right_win_c", false, true, {{0x5C, kDown}, {0x43, kDown}}, false},
+        KeyCase{"win_c_switch_off", true, false, {{0x5B, kDown}, {0x43, kDown}}, false},
+        KeyCase{"both_switches_all_keys", true, true, {{0x11, kDown}, {0x10, kDown}, {0x5B, kDown}, {0x43, kDown}}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HotKeyQueries, OrderAndCountFollowTheSwitches) {
+    struct Case {
+        bool ctrlShiftC, windowsC;
+        std::vector<int> order;
+    };
+    const Case cases[] = {{true, false, {0x11, 0x10, 0x43}}, {false, true, {0x5B, 0x43}},
+                          {true, true, {0x11, 0x10, 0x43, 0x5B, 0x43}}, {false, false, {}}};
+    for (const Case& k : cases) {
+        Ticking p(k.ctrlShiftC, k.windowsC);
+        p.form.Timer1_Timer();
+        EXPECT_EQ(p.mainPlatform.keyOrder, k.order);
+    }
+}
+
+TEST(HotKeyThrottle, CountsWholeSecondsFromTheEndOfTheLastRequest) {
+    Ticking p;
+    p.mainPlatform.keys = {{0x11, kDown}, {0x10, kDown}, {0x43, kDown}};
+    p.form.Timer1_Timer();
+    EXPECT_EQ(p.Requests(), 1);
+    p.mainPlatform.AdvanceSeconds(1);
+    p.form.Timer1_Timer();  // a press within the wait: ignored and does not extend it
+    p.mainPlatform.AdvanceSeconds(1);
+    p.form.Timer1_Timer();  // exactly 2 s: still ignored
+    EXPECT_EQ(p.Requests(), 1);
+    p.mainPlatform.AdvanceSeconds(1);
+    p.form.Timer1_Timer();  // 3 s after the first request returned
+    EXPECT_EQ(p.Requests(), 2);
+}
+
+TEST(HotKeyThrottle, StampIsTakenAfterTheRequestReturns) {
+    // A request that takes 5 s: the next one waits more than 2 s from its end.
+    Ticking p;
+    p.mainPlatform.keys = {{0x11, kDown}, {0x10, kDown}, {0x43, kDown}};
+    struct SlowForeground final : ForegroundWindow {
+        FakeMainPlatform* platform;
+        std::u16string ForegroundWindowTitle() override {
+            platform->AdvanceSeconds(5);
+            return {};
+        }
+    } slow;
+    slow.platform = &p.mainPlatform;
+    GlobalsHotKey link(p.settings, p.calendarClass, slow);
+    link.LoadHotKeyOptions();
+    FormQuorvCaller form(p.mainPlatform, link);
+    form.AttachTray(p.tray);
+    form.Timer1_Timer();
+    EXPECT_EQ(SecondsBetween(ToAutomationDate({2026, 12, 17, 10, 0, 5}), form.mLastHotKeyTime), 0);
+}
+
+TEST(Throttles, ClockSetBackDoesNotSilenceTheHotKeyOrTheReconnects) {
+    Ticking p;
+    p.mainPlatform.keys = {{0x11, kDown}, {0x10, kDown}, {0x43, kDown}};
+    p.form.Timer1_Timer();
+    p.mainPlatform.now.hour -= 1;  // end of daylight saving time
+    p.calendarClass.running = false;
+    p.link.gCalendar.reset();
+    p.log.clear();
+    p.form.Timer1_Timer();
+    EXPECT_EQ(p.Calls({"calendar", "Create", "GetRunning"}),
+              (Lines{"GetRunningCalendar->none", "CreateCalendar->calendar2", "calendar2.Attach",
+                     "calendar2.ShowCalendar(0,-1)"}));
+}
+
+TEST(ConnectThrottle, RetriesAFailedConnectOnlyAfterMoreThanTwoSeconds) {
+    Program p;
+    p.calendarClass.creatable = false;
+    p.form.Load();
+    p.log.clear();
+    auto attempts = [&] { return static_cast<int>(p.Calls({"CreateCalendar"}).size()); };
+    p.form.Timer1_Timer();  // stamp 0: at once
+    EXPECT_EQ(attempts(), 1);
+    for (int second = 1; second <= 2; ++second) {
+        p.mainPlatform.AdvanceSeconds(1);
+        p.form.Timer1_Timer();
+        p.form.Timer1_Timer();
+    }
+    EXPECT_EQ(attempts(), 1);
+    p.mainPlatform.AdvanceSeconds(1);
+    p.form.Timer1_Timer();
+    EXPECT_EQ(attempts(), 2);
+}
+
+TEST(IdleTick, QueriesFiveKeysReadsTheClockTwiceAndCallsNothingElse) {
+    Ticking p(true, true);
+    p.mainPlatform.keyQueries = 0;
+    p.mainPlatform.clockReadings = 0;
+    p.form.Timer1_Timer();
+    EXPECT_EQ(p.mainPlatform.keyQueries, 5);
+    EXPECT_LE(p.mainPlatform.clockReadings, 3);
+    EXPECT_TRUE(p.log.empty());
+}
+
+TEST(DayIcon, FollowsTheDayOfTheMonth) {
+    struct Case {
+        const char* name;
+        int advanceSeconds;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"same day", 3600, {}},
+        {"midnight", 14 * 3600, {"LoadPicture(C:\\Tools\\icons\\quorvex18.ico)", "Shell_NotifyIcon(NIM_MODIFY)"}},
+        {"several days asleep", 3 * 86400,
+         {"LoadPicture(C:\\Tools\\icons\\quorvex20.ico)", "Shell_NotifyIcon(NIM_DELETE)"}},
+    };
+    for (const Case& k : cases) {
+        Ticking p;
+        p.mainPlatform.AdvanceSeconds(k.advanceSeconds);
+        p.form.Timer1_Timer();
+        EXPECT_EQ(p.Calls({"LoadPicture", "Shell"}), k.expected) << k.name;
+    }
+}
+
+TEST(DayIcon, SameDayNumberAMonthLaterLoadsNothing) {
+    Ticking p;
+    p.mainPlatform.now.month = 1;
+    p.mainPlatform.now.year = 2027;
+    p.form.Timer1_Timer();
+    EXPECT_TRUE(p.Calls({"LoadPicture"}).empty());
+}
+
+TEST(DayIcon, MissingFileWhileShownRemovesTheIconForTheRestOfTheRun) {
+    Ticking p;
+    p.mainPlatform.files.erase(u"C:\\Tools\\icons\\quorvex18.ico");
+    p.mainPlatform.files[u"C:\\Tools\\icons\\quorvex19.ico"] = 19;
+    p.mainPlatform.AdvanceSeconds(86400);
+    p.form.Timer1_Timer();
+    EXPECT_EQ(p.tray.Visible(), kFalse);
+    EXPECT_EQ(p.form.mIconDay, 18);
+    p.mainPlatform.AdvanceSeconds(86400);
+    p.form.Timer1_Timer();
+    EXPECT_EQ(p.Calls({"Shell"}), (Lines{"Shell_NotifyIcon(NIM_DELETE)"}));
+    EXPECT_EQ(p.tray.Visible(), kFalse);
+}
+
+TEST(DayIcon, MissingFileAtStartShowsTheIconWithoutPictureUntilALaterDayLoads) {
+    Program p;
+    p.mainPlatform.files[u"C:\\Tools\\icons\\quorvex18.ico"] = 18;
+    p.form.Load();
+    ASSERT_EQ(p.trayPlatform.shellCalls.size(), 1u);
+    EXPECT_EQ(p.trayPlatform.shellCalls[0].record.uFlags, 5u);
+    p.mainPlatform.AdvanceSeconds(86400);
+    p.form.Timer1_Timer();
+    ASSERT_EQ(p.trayPlatform.shellCalls.size(), 2u);
+    EXPECT_EQ(p.trayPlatform.shellCalls[1].message, kNimModify);
+    EXPECT_EQ(p.trayPlatform.shellCalls[1].record.hIcon, 18u);
+}
+
+TEST(DayIcon, FileNameAtTheRootOfADriveKeepsTheDoubledBackslash) {
+    Program p;
+    p.mainPlatform.folder = u"C:\\";
+    p.form.setIcon();
+    EXPECT_EQ(p.log, (Lines{"LoadPicture(C:\\\\icons\\quorvex17.ico)"}));
+}
+
+TEST(MessageBoxTicks, QueryNoKeyLoadTheDayIconAndConnectOnce) {
+    Program p;
+    p.mainPlatform.otherCopy = true;
+    p.settings.Set(kKeyOptionCtrlShiftC, u"True");
+    p.form.Load();
+    p.log.clear();
+    p.form.Timer1_Timer();
+    p.form.Timer1_Timer();
+    EXPECT_EQ(p.mainPlatform.keyQueries, 0);
+    EXPECT_EQ(p.log, (Lines{"LoadPicture(C:\\Tools\\icons\\quorvex17.ico)", "GetRunningCalendar->none",
+                            "CreateCalendar->calendar1", "calendar1.Attach"}));
+}
+
+}  // namespace
+}  // namespace quorvex::testing

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+
+namespace quorvex::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct Started : Program {
+    Started() {
+        form.Load();
+        log.clear();
+    }
+};
+
+TEST(ClickRouting, OnlyMouseUpActsAndTheRightButtonOpensTheMenu) {
+    struct Case {
+        const char* name;
+        std::vector<std::uintptr_t> codes;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"left click", {513, 514}, {"calendar1.ShowCalendar(1,-1)"}},
+        {"left double click", {513, 514, 515, 514}, {"calendar1.ShowCalendar(1,-1)", "calendar1.ShowCalendar(1,-1)"}},
+        {"right click", {516, 517}, {"SetForegroundWindow(main)", "TrackPopupMenu"}},
+        {"right press only", {516}, {}},
+        {"middle button", {519, 520, 521}, {}},
+        {"mouse move", {512}, {}},
+    };
+    for (const Case& k : cases) {
+        Started p;
+        for (std::uintptr_t code : k.codes) p.tray.OnCallback(code);
+        EXPECT_EQ(p.log, k.expected) << k.name;
+    }
+}
+
+TEST(ShowMenu, ForegroundsTheMainWindowThenTracksTheMenuAndNothingElse) {
+    Started p;
+    p.tray.ShowMenu();
+    EXPECT_EQ(p.log, (Lines{"SetForegroundWindow(main)", "TrackPopupMenu"}));
+}
+
+TEST(ShortcutCaption, NamesTheHotKeyAfterATab) {
+    for (const std::u16string text : {u"Ctrl-Shift-C", u"Windows Key-C"}) {
+        Program p;
+        p.tray.SetShowMenu_Shortcut_Caption(text);
+        EXPECT_EQ(p.trayPlatform.captions[MenuItem::ShowCal], u"Show Calendar\t" + text);
+    }
+    Program untouched;
+    EXPECT_TRUE(untouched.trayPlatform.captions.empty());
+}
+
+TEST(MenuShow, SendsTheSameRequestAsALeftClick) {
+    Started p;
+    p.tray.OnMenuCommand(MenuItem::ShowCal);
+    EXPECT_EQ(p.log, (Lines{"calendar1.ShowCalendar(1,-1)"}));
+}
+
+TEST(MenuOptions, UsesAnObjectOfItsOwnThenRereadsTheOptions) {
+    struct Case {
+        const char* name;
+        bool creatable;
+        std::deque<HResult> result;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"ok", true, {}, {"CreateCalendar->calendar2", "calendar2.ShowOptions", "calendar2.Release"}},
+        {"call fails", true, {static_cast<HResult>(0x80004005)},
+         {"CreateCalendar->calendar2", "calendar2.ShowOptions->0x80004005", "calendar2.Release"}},
+        {"creation fails", false, {}, {"CreateCalendar->failed"}},
+    };
+    for (const Case& k : cases) {
+        Started p;
+        p.calendarClass.creatable = k.creatable;
+        p.script.results["ShowOptions"] = k.result;
+        p.settings.Set(kKeyOptionCtrlShiftC, u"False");
+        p.settings.Set(kKeyOptionWindowsC, u"True");
+        p.tray.OnMenuCommand(MenuItem::CallOption);
+        EXPECT_EQ(p.log, k.expected) << k.name;
+        EXPECT_EQ(p.link.gOptionCtrlShiftC, kFalse) << k.name;
+        EXPECT_EQ(p.link.gOptionWindowsC, kTrue) << k.name;
+        // The wording chosen at start-up stays.
+        EXPECT_EQ(p.trayPlatform.captions[MenuItem::ShowCal], u"Show Calendar\tCtrl-Shift-C");
+        EXPECT_EQ(p.tray.ToolTip(), u"Quorvex Quick Launch and hotkey listener (Ctrl-Shift-C)");
+    }
+}
+
+TEST(MenuAbout, ShowsTheAboutBoxOfAnObjectOfItsOwn) {
+    struct Case {
+        const char* name;
+        bool creatable;
+        bool returnsObject;
+        std::deque<HResult> aboutResult, showResult;
+        Lines expected;
+    };
+    const HResult fail = static_cast<HResult>(0x80004005);
+    const Case cases[] = {
+        {"ok", true, true, {}, {},
+         {"CreateCalendar->calendar2", "calendar2.AboutBox", "about2.Show", "about2.Release", "calendar2.Release"}},
+        {"show fails", true, true, {}, {fail},
+         {"CreateCalendar->calendar2", "calendar2.AboutBox", "about2.Show", "about2.Release", "calendar2.Release"}},
+        {"no object", true, false, {}, {}, {"CreateCalendar->calendar2", "calendar2.AboutBox", "calendar2.Release"}},
+        {"about fails", true, false, {fail}, {},
+         {"CreateCalendar->calendar2", "calendar2.AboutBox->0x80004005", "calendar2.Release"}},
+        {"creation fails", false, true, {}, {}, {"CreateCalendar->failed"}},
+    };
+    for (const Case& k : cases) {
+        Started p;
+        p.calendarClass.creatable = k.creatable;
+        p.script.aboutReturnsObject = k.returnsObject;
+        p.script.results["AboutBox"] = k.aboutResult;
+        p.script.results["Show"] = k.showResult;
+        p.tray.OnMenuCommand(MenuItem::AboutQuorvex);
+        EXPECT_EQ(p.log, k.expected) << k.name;
+        EXPECT_NE(p.link.gCalendar, nullptr) << k.name;
+    }
+}
+
+TEST(MenuClose, AsksFirstAndEndsWithoutTeardownOrDetach) {
+    struct Case {
+        const char* name;
+        ConfirmAnswer answer;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"ok", ConfirmAnswer::Ok, {"MessageBox(OKCANCEL)", "Shell_NotifyIcon(NIM_DELETE)", "EndProcess"}},
+        {"box not shown", ConfirmAnswer::NotShown,
+         {"MessageBox(OKCANCEL)", "Shell_NotifyIcon(NIM_DELETE)", "EndProcess"}},
+        {"cancel", ConfirmAnswer::Cancel, {"MessageBox(OKCANCEL)"}},
+    };
+    for (const Case& k : cases) {
+        Started p;
+        p.trayPlatform.answer = k.answer;
+        p.tray.OnMenuCommand(MenuItem::CloseQuorvex);
+        EXPECT_EQ(p.log, k.expected) << k.name;
+        EXPECT_EQ(p.trayPlatform.lastTitle, u"Quorvex");
+    }
+}
+
+TEST(MenuClose, PromptTextByteForByte) {
+    Started p;
+    p.trayPlatform.answer = ConfirmAnswer::Cancel;
+    p.tray.OnMenuCommand(MenuItem::CloseQuorvex);
+    EXPECT_EQ(Narrow(p.trayPlatform.lastPrompt),
+              "Closing Quorvex Quick Launch will disable the shortcut for Quorvex (Ctrl-Shift-C).  "
+              "Are you sure you want to continue?");
+    Program fresh;
+    fresh.trayPlatform.answer = ConfirmAnswer::Cancel;
+    fresh.tray.OnMenuCommand(MenuItem::CloseQuorvex);
+    EXPECT_EQ(Narrow(fresh.trayPlatform.lastPrompt),
+              "Closing Quorvex Quick Launch will disable the shortcut for Quorvex ().  "
+              "Are you sure you want to continue?");
+}
+
+}  // namespace
+}  // namespace quorvex::testing
