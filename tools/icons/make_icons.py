@@ -299,7 +299,7 @@ def draw_sheet(pic, lay):
                               for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
             if at_edge:
                 role = EDGE
-            elif y <= lay['header']:
+            elif y <= lay['header']:  # row 0 is the edge
                 role = HEADER
             else:
                 role = PAGE
@@ -322,7 +322,8 @@ def text_extent(font, scale, chars):
     return (chars * width + (chars - 1)) * scale, height * scale
 
 
-# Most detailed first: scaling the large font beats scaling the small one.
+# Biggest first; where the two come out about the same size, the large font
+# wins: it has more detail than the small one scaled up.
 FONT_CHOICES = ((LARGE_FONT, 3), (LARGE_FONT, 2), (SMALL_FONT, 2),
                 (LARGE_FONT, 1), (SMALL_FONT, 1))
 
