@@ -1,0 +1,15 @@
+// The "Quorvex Calendar" window: a month calendar control in a small top-level window.
+#pragma once
+
+namespace qvx {
+
+inline constexpr wchar_t kCalendarWindowClass[] = L"QuorvexCalendarWindow";
+inline constexpr wchar_t kCalendarWindowTitle[] = L"Quorvex Calendar";
+
+// Creates the window on first use, then shows it and brings it to the front. Returns at once.
+void ShowCalendarWindow();
+
+// Closes it if open.
+void CloseCalendarWindow();
+
+}  // namespace qvx

@@ -1,0 +1,92 @@
+// QuorvexSubstitute.exe: stands in for the Quorvex calendar application, an out-of-process
+// automation server, so the tray program can be tested against it.
+//   /RegServer, /UnregServer   register or remove the server (exit code 0 on success)
+//   /Embedding                 started by COM: serve until the last client is gone
+//   (no switch)                started by hand: also create the running instance, serve until closed
+#include "journal.h"
+#include "module_path.h"
+#include "registration.h"
+#include "server.h"
+#include "test_switches.h"
+#include "type_library.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <memory>
+#include <string_view>
+
+namespace {
+
+enum class Command { Register, Unregister, Embedding, Standalone };
+
+struct LocalFreer {
+    void operator()(void* p) const { LocalFree(p); }
+};
+
+bool IsSwitch(std::wstring_view argument, std::wstring_view name) {
+    if (argument.empty() || (argument.front() != L'/' && argument.front() != L'-')) return false;
+    argument.remove_prefix(1);
+    return CompareStringOrdinal(argument.data(), static_cast<int>(argument.size()), name.data(),
+                                static_cast<int>(name.size()), TRUE) == CSTR_EQUAL;
+}
+
+Command ParseCommandLine() {
+    int count = 0;
+    std::unique_ptr<LPWSTR, LocalFreer> arguments(CommandLineToArgvW(GetCommandLineW(), &count));
+    for (int i = 1; arguments && i < count; ++i) {
+        const std::wstring_view argument = arguments.get()[i];
+        if (IsSwitch(argument, L"RegServer")) return Command::Register;
+        if (IsSwitch(argument, L"UnregServer")) return Command::Unregister;
+        if (IsSwitch(argument, L"Embedding") || IsSwitch(argument, L"Automation")) return Command::Embedding;
+    }
+    return Command::Standalone;
+}
+
+class ComApartment {
+public:
+    ComApartment() : status_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ~ComApartment() {
+        if (SUCCEEDED(status_)) CoUninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+    HRESULT Status() const { return status_; }
+
+private:
+    HRESULT status_;
+};
+
+int Serve(qvx::StartMode mode) {
+    qvx::OpenJournal();
+    qvx::LoadTestSwitches();
+
+    ComApartment apartment;
+    if (FAILED(apartment.Status())) {
+        qvx::Journal(0, "ServerExit reason=error" + qvx::ResultField(apartment.Status()));
+        return 1;
+    }
+    qvx::TypeLibraryScope types;
+    if (FAILED(types.Status())) {
+        qvx::Journal(0, "ServerExit reason=error" + qvx::ResultField(types.Status()));
+        return 1;
+    }
+    return qvx::RunServer(mode);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    switch (ParseCommandLine()) {
+        case Command::Register:
+            return static_cast<int>(qvx::RegisterServer(qvx::ModulePath()));
+        case Command::Unregister:
+            return static_cast<int>(qvx::UnregisterServer());
+        case Command::Embedding:
+            return Serve(qvx::StartMode::Embedding);
+        case Command::Standalone:
+            return Serve(qvx::StartMode::Standalone);
+    }
+    return 1;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace qvx {
+
+// Full path of this executable.
+std::wstring ModulePath();
+
+}  // namespace qvx
