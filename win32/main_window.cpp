@@ -32,6 +32,8 @@ MainWindow::MainWindow(HINSTANCE instance) {
 }
 
 MainWindow::~MainWindow() {
+    form_ = nullptr;
+    trayWindow_ = nullptr;
     if (window_) DestroyWindow(window_);
 }
 

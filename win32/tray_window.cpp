@@ -33,7 +33,11 @@ TrayWindow::TrayWindow(HINSTANCE instance, HWND mainWindow) : mainWindow_(mainWi
     AppendMenuW(menu_.get(), MF_STRING, CommandId(MenuItem::CloseQuorvex), L"Close Quorvex");
 }
 
-TrayWindow::~TrayWindow() { Destroy(); }
+TrayWindow::~TrayWindow() {
+    // The control may already be gone: a window still alive here is only taken down.
+    control_ = nullptr;
+    Destroy();
+}
 
 void TrayWindow::Destroy() {
     if (window_) DestroyWindow(window_);  // WM_DESTROY runs the control's teardown

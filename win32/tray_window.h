@@ -17,6 +17,7 @@ public:
 
     void Connect(AxTrayCtl& control) { control_ = &control; }
     HWND Handle() const { return window_; }
+    HMENU Menu() const { return menu_.get(); }
     void Destroy();
 
     std::uintptr_t ControlWindow() override { return reinterpret_cast<std::uintptr_t>(window_); }
