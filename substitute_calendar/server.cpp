@@ -43,7 +43,7 @@ struct ServerState {
     unsigned long nextId = 1;
     LONG locks = 0;
     bool everUsed = false;  // an object or lock has existed: from then on, none left means exit
-    bool exiting = false;
+    std::optional<ExitReason> exitReason;  // set once the server is on its way out
 };
 
 ServerState g_server;
@@ -85,8 +85,8 @@ void DisconnectLiveObjects() {
 }
 
 void Shutdown(ExitReason reason) {
-    if (g_server.exiting) return;
-    g_server.exiting = true;
+    if (g_server.exitReason) return;
+    g_server.exitReason = reason;
     KillTimer(g_server.window, kIdleTimer);
 
     // Revoke first, so no new client reaches a process on its way out.
@@ -97,13 +97,12 @@ void Shutdown(ExitReason reason) {
     }
     if (reason == ExitReason::Request) DisconnectLiveObjects();
 
-    Journal(0, std::string("ServerExit reason=") + ReasonName(reason));
     CloseCalendarWindow();
     PostQuitMessage(0);
 }
 
 void CheckLifetime() {
-    if (g_server.exiting) return;
+    if (g_server.exitReason) return;
     if (g_server.runningEnded) {
         // The registered object is gone: its entry would only hand out a dead reference.
         g_server.runningEnded = false;
@@ -152,7 +151,7 @@ public:
         if (!out) return E_POINTER;
         *out = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;
-        if (g_server.exiting) return CO_E_SERVER_STOPPING;
+        if (g_server.exitReason) return CO_E_SERVER_STOPPING;
 
         ComPtr<CalendarObject> object = CalendarObject::Create();
         if (!object) return E_OUTOFMEMORY;
@@ -237,6 +236,10 @@ int RunServer(StartMode mode) {
         DispatchMessageW(&msg);
     }
 
+    Shutdown(ExitReason::Request);  // a stray WM_QUIT: still revoke everything; no-op otherwise
+    // Journaled only now, so it is the process's last line even when a call that was in a
+    // modal dialog at the time of a close request has finished since.
+    Journal(0, std::string("ServerExit reason=") + ReasonName(*g_server.exitReason));
     DestroyWindow(g_server.window);
     g_server.window = nullptr;
     return 0;

@@ -11,6 +11,7 @@
 //     options                 ShowOptions (prints the value)
 //     release                 releases the calendar object and any kept about box
 //     sleep <ms>              waits, holding what is held
+//     bench <n>               n Attach/Detach pairs; prints the mean time of one call in microseconds
 //   --dispatch makes the method calls through IDispatch (GetIDsOfNames + Invoke) instead of
 //   the vtable.
 //
@@ -64,14 +65,33 @@ public:
 
 HRESULT CalendarClsid(CLSID& clsid) { return CLSIDFromProgID(L"QuorvexV3.Quorvex", &clsid); }
 
-// Invokes a method by name; `args` are in the reverse order IDispatch wants them.
+class ExceptionInfo {
+public:
+    ExceptionInfo() : info{} {}
+    ~ExceptionInfo() {
+        SysFreeString(info.bstrSource);
+        SysFreeString(info.bstrDescription);
+        SysFreeString(info.bstrHelpFile);
+    }
+    ExceptionInfo(const ExceptionInfo&) = delete;
+    ExceptionInfo& operator=(const ExceptionInfo&) = delete;
+    EXCEPINFO info;
+};
+
+// Invokes a method by name; `args` are in the reverse order IDispatch wants them. A method's
+// failure arrives as DISP_E_EXCEPTION; its own HRESULT is returned instead, as a vtable call
+// would see it.
 HRESULT InvokeByName(IDispatch* object, const wchar_t* name, std::vector<VARIANT> args, VARIANT* result) {
     DISPID id = 0;
     LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
     HRESULT hr = object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
     if (FAILED(hr)) return hr;
     DISPPARAMS params{args.data(), nullptr, static_cast<UINT>(args.size()), 0};
-    return object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, result, nullptr, nullptr);
+    ExceptionInfo exception;
+    hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, result, &exception.info,
+                        nullptr);
+    if (hr == DISP_E_EXCEPTION && FAILED(exception.info.scode)) return exception.info.scode;
+    return hr;
 }
 
 class Probe {
@@ -152,6 +172,22 @@ public:
         return {hr, " result=" + std::to_string(value)};
     }
 
+    Outcome Bench(long pairs) {
+        if (!calendar_) return {E_POINTER, {}};
+        LARGE_INTEGER frequency, start, end;
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&start);
+        HRESULT hr = S_OK;
+        for (long i = 0; i < pairs && SUCCEEDED(hr); ++i) {
+            hr = Attach().hr;
+            if (SUCCEEDED(hr)) hr = Detach().hr;
+        }
+        QueryPerformanceCounter(&end);
+        const double micros = static_cast<double>(end.QuadPart - start.QuadPart) * 1e6 /
+                              static_cast<double>(frequency.QuadPart) / (2.0 * (pairs > 0 ? pairs : 1));
+        return {hr, " per_call_us=" + std::to_string(static_cast<long>(micros))};
+    }
+
     Outcome Release() {
         aboutBoxes_.clear();
         calendar_.Reset();
@@ -186,7 +222,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: QuorvexClientProbe [--dispatch] step...\n"
                  "steps: create | active | show <trigger> <flag> | attach | detach | about | aboutbox |\n"
-                 "       options | release | sleep <ms>\n");
+                 "       options | release | sleep <ms> | bench <n>\n");
     return 2;
 }
 
@@ -231,6 +267,10 @@ int main(int argc, char** argv) {
             outcome = probe.Options();
         } else if (step == "release") {
             outcome = probe.Release();
+        } else if (step == "bench" && i + 1 < argc) {
+            long pairs = 0;
+            if (!ParseLong(argv[++i], pairs) || pairs <= 0) return Usage();
+            outcome = probe.Bench(pairs);
         } else if (step == "sleep" && i + 1 < argc) {
             long ms = 0;
             if (!ParseLong(argv[++i], ms) || ms < 0) return Usage();
