@@ -3,6 +3,8 @@
 
 #include "type_library.h"
 
+#include <oleauto.h>
+
 namespace qvx {
 
 template <class Interface>

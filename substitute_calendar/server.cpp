@@ -7,6 +7,8 @@
 
 #include <quorvex.h>
 
+#include <oleauto.h>
+
 #include <map>
 #include <optional>
 #include <string>

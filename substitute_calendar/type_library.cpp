@@ -4,6 +4,8 @@
 
 #include <quorvex.h>
 
+#include <oleauto.h>
+
 namespace qvx {
 namespace {
 

@@ -120,6 +120,8 @@ public:
         HRESULT hr;
         if (viaDispatch_) {
             VARIANT args[2];
+            VariantInit(&args[0]);
+            VariantInit(&args[1]);
             args[0].vt = VT_BOOL | VT_BYREF;
             args[0].pboolVal = &flag;
             args[1].vt = VT_I4 | VT_BYREF;
