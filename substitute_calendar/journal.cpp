@@ -3,13 +3,11 @@
 #include "environment.h"
 
 #include <cstdio>
-#include <mutex>
 
 namespace qvx {
 namespace {
 
 std::wstring g_path;
-std::mutex g_write;
 
 struct FileCloser {
     HANDLE file;
@@ -28,7 +26,6 @@ void Journal(unsigned long objectId, const std::string& text) {
                        " pid=" + std::to_string(GetCurrentProcessId()) +
                        " obj=" + std::to_string(objectId) + ' ' + text + '\n';
 
-    std::lock_guard lock(g_write);
     // Append-only access makes each write land at the current end, even with other writers.
     FileCloser f{CreateFileW(g_path.c_str(), FILE_APPEND_DATA,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
