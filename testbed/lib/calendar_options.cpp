@@ -1,0 +1,27 @@
+#include "calendar_options.h"
+
+#include "settings_store.h"
+
+namespace quorvex::testbed {
+namespace {
+
+constexpr wchar_t kApplication[] = L"Quorvex";
+constexpr wchar_t kSection[] = L"FormCalOptions";
+
+}  // namespace
+
+bool WriteCalendarOption(const std::wstring& key, const std::wstring& value) {
+    return win32::WriteStoredText(kApplication, kSection, key, value);
+}
+
+bool DeleteCalendarOption(const std::wstring& key) {
+    return win32::DeleteStoredText(kApplication, kSection, key);
+}
+
+std::optional<std::wstring> ReadCalendarOption(const std::wstring& key) {
+    auto stored = win32::ReadStoredText(kApplication, kSection, key);
+    if (stored.state != win32::StoredText::State::Text) return std::nullopt;
+    return stored.text;
+}
+
+}  // namespace quorvex::testbed

@@ -1,0 +1,15 @@
+// The calendar application's options as the program reads them, written and removed as the
+// calendar application (or a user in its Options dialog) would.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace quorvex::testbed {
+
+bool WriteCalendarOption(const std::wstring& key, const std::wstring& value);
+bool DeleteCalendarOption(const std::wstring& key);
+// Nothing when the value is missing or unreadable as text.
+std::optional<std::wstring> ReadCalendarOption(const std::wstring& key);
+
+}  // namespace quorvex::testbed

@@ -1,0 +1,111 @@
+// A tiny check framework for the end-to-end test programs.
+//
+//   QVX_TEST(tray_icon_appears) {
+//       REQUIRE(recorder.WaitForIcon(...));       // ends this test case when false
+//       CHECK_EQ(icon->tip, L"17");               // records a failure and goes on
+//   }
+//   int main(int argc, char** argv) { return quorvex::testbed::RunTests(argc, argv); }
+//
+// Test cases run in the order they are defined; arguments name the cases to run (all when none).
+// The output ends with the line "N passed, N failed"; the exit code is non-zero on any failure.
+#pragma once
+
+#include "text.h"
+
+#include <cstdint>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace quorvex::testbed {
+
+using TestFunction = void (*)();
+
+struct TestRegistration {
+    TestRegistration(const char* name, TestFunction function);
+};
+
+// Thrown by REQUIRE to end the current test case.
+struct RequireFailed {};
+
+// Records a failed check of the current test case.
+void ReportFailure(std::string_view what, const char* file, int line);
+// Prints a line of context into the test output.
+void Note(std::string_view text);
+void Note(std::wstring_view text);
+
+int RunTests(int argc, char** argv);
+
+std::string Quoted(std::string_view prefix, std::string_view text);
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <class T>
+std::string Show(const T& value) {
+    using V = std::decay_t<T>;
+    if constexpr (IsOptional<V>::value) {
+        return value ? Show(*value) : std::string("nothing");
+    } else if constexpr (std::is_same_v<V, bool>) {
+        return value ? "true" : "false";
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+        return Quoted("", std::string_view(value));
+    } else if constexpr (std::is_convertible_v<const T&, std::wstring_view>) {
+        return Quoted("L", Narrow(std::wstring_view(value)));
+    } else if constexpr (std::is_enum_v<V>) {
+        return std::to_string(static_cast<std::underlying_type_t<V>>(value));
+    } else if constexpr (std::is_pointer_v<V>) {
+        std::ostringstream out;
+        out << "0x" << std::hex << reinterpret_cast<std::uintptr_t>(value);
+        return out.str();
+    } else if constexpr (std::is_integral_v<V> && sizeof(V) >= 4) {
+        // HRESULTs and handles read better in hex too.
+        std::ostringstream out;
+        out << value << " (0x" << std::hex << static_cast<std::make_unsigned_t<V>>(value) << ")";
+        return out.str();
+    } else {
+        std::ostringstream out;
+        out << value;
+        return out.str();
+    }
+}
+
+template <class A, class B>
+bool CheckEqual(const A& a, const B& b, const char* as, const char* bs, const char* file, int line) {
+    if (a == b) return true;
+    ReportFailure(std::string(as) + " == " + bs + "  (" + Show(a) + " vs " + Show(b) + ")", file, line);
+    return false;
+}
+
+}  // namespace quorvex::testbed
+
+#define QVX_TEST(name)                                                              \
+    static void qvx_test_##name();                                                  \
+    static const ::quorvex::testbed::TestRegistration qvx_registration_##name{#name, \
+                                                                              &qvx_test_##name}; \
+    static void qvx_test_##name()
+
+#define CHECK(condition)                                                                    \
+    ((condition) ? true                                                                     \
+                 : (::quorvex::testbed::ReportFailure("CHECK(" #condition ")", __FILE__, __LINE__), \
+                    false))
+
+#define REQUIRE(condition)                                                                 \
+    do {                                                                                   \
+        if (!(condition)) {                                                                \
+            ::quorvex::testbed::ReportFailure("REQUIRE(" #condition ")", __FILE__, __LINE__); \
+            throw ::quorvex::testbed::RequireFailed{};                                     \
+        }                                                                                  \
+    } while (false)
+
+#define CHECK_EQ(a, b) ::quorvex::testbed::CheckEqual((a), (b), #a, #b, __FILE__, __LINE__)
+
+#define REQUIRE_EQ(a, b)                                                                     \
+    do {                                                                                     \
+        if (!::quorvex::testbed::CheckEqual((a), (b), #a, #b, __FILE__, __LINE__))          \
+            throw ::quorvex::testbed::RequireFailed{};                                       \
+    } while (false)

@@ -1,0 +1,20 @@
+#include "tray_callback.h"
+
+namespace quorvex::testbed {
+
+bool PostTrayCallback(HWND owner, UINT callbackMessage, UINT id, UINT mouseMessage) {
+    return PostMessageW(owner, callbackMessage, id, mouseMessage) != FALSE;
+}
+
+bool PostTrayCallback(const TrayIcon& icon, UINT mouseMessage) {
+    return icon.callbackMessage != 0 &&
+           PostTrayCallback(icon.OwnerWindow(), icon.callbackMessage, icon.id, mouseMessage);
+}
+
+bool PostTrayCallbacks(const TrayIcon& icon, std::initializer_list<UINT> mouseMessages) {
+    for (UINT message : mouseMessages)
+        if (!PostTrayCallback(icon, message)) return false;
+    return true;
+}
+
+}  // namespace quorvex::testbed

@@ -1,0 +1,190 @@
+// The polled shortcut and the day icon of the real program, with keys injected as a user
+// types them.
+#include "program_fixture.h"
+
+#include <filesystem>
+
+using namespace quorvex::e2e;
+
+namespace {
+
+const std::vector<WORD> kCtrlShiftC{VK_CONTROL, VK_SHIFT, 'C'};
+const std::vector<WORD> kWinC{VK_LWIN, 'C'};
+constexpr milliseconds kHold{400};  // several 110 ms ticks
+
+std::vector<JournalEntry> Shows(const Journal& journal) {
+    std::vector<JournalEntry> out;
+    for (const JournalEntry& e : journal.Entries())
+        if (e.event == "ShowCalendar") out.push_back(e);
+    return out;
+}
+
+// A started, connected copy with the given options, and a window of the given title in front.
+struct HotKeyRun {
+    ProgramFixture f;
+    ChildProcess* copy = nullptr;
+
+    explicit HotKeyRun(const wchar_t* ctrlShiftC = L"True", const wchar_t* windowsC = L"False") {
+        WriteCalendarOption(L"OptionCtrlShiftC", ctrlShiftC);
+        WriteCalendarOption(L"OptionWindowsC", windowsC);
+        copy = &f.Start();
+    }
+    bool Ready() { return f.CalendarJournal().WaitFor("Attach").has_value(); }
+    // No request arrives while a short wait passes.
+    bool NoRequest() {
+        return StillTrueAfter(milliseconds{1000}, [&] { return Shows(f.CalendarJournal()).empty(); });
+    }
+};
+
+}  // namespace
+
+QVX_TEST(ctrl_shift_c_over_an_ordinary_window_sends_one_request) {
+    HotKeyRun run;
+    REQUIRE(run.Ready());
+    ForegroundWindow notepad(L"Untitled - Notepad");
+    REQUIRE(notepad.BringToFront());
+    REQUIRE(PressCombo(kCtrlShiftC, kHold));
+    REQUIRE(run.f.CalendarJournal().WaitFor("ShowCalendar").has_value());
+    CHECK(StillTrueAfter(milliseconds{1000}, [&] { return Shows(run.f.CalendarJournal()).size() == 1; }));
+    const auto shows = Shows(run.f.CalendarJournal());
+    REQUIRE_EQ(shows.size(), std::size_t{1});
+    CHECK(shows[0].Is("ShowCalendar", {{"trigger", "0"}, {"flag", "-1"}}));
+}
+
+QVX_TEST(titles_of_excel_word_and_quorvex_hold_the_request_back) {
+    struct Case {
+        const wchar_t* title;
+        std::size_t requests;
+    };
+    const Case cases[] = {{L"Book1 - Microsoft Excel", 0},
+                          {L"report.doc - microsoft word", 0},
+                          {L"QUORVEX something", 0},
+                          {L"Microsoft  Word", 1}};
+    for (const Case& c : cases) {
+        HotKeyRun run;
+        REQUIRE(run.Ready());
+        ForegroundWindow front(c.title);
+        REQUIRE(front.BringToFront());
+        REQUIRE(PressCombo(kCtrlShiftC, kHold));
+        if (c.requests && !run.f.CalendarJournal().WaitFor("ShowCalendar").has_value()) {
+            for (const JournalEntry& e : run.f.CalendarJournal().Entries()) Note(e.line);
+            Note(L"foreground: " + ForegroundTitle());
+        }
+        CHECK(StillTrueAfter(milliseconds{1000}, [&] { return Shows(run.f.CalendarJournal()).size() == c.requests; }));
+        Note(c.title);
+    }
+}
+
+QVX_TEST(held_keys_repeat_the_request_only_after_more_than_two_seconds) {
+    HotKeyRun run;
+    REQUIRE(run.Ready());
+    ForegroundWindow notepad(L"Untitled - Notepad");
+    REQUIRE(notepad.BringToFront());
+    // The calendar takes the foreground when it shows itself, and its own title holds further
+    // requests back: the user keeps returning to the editor while holding the keys.
+    for (WORD key : kCtrlShiftC) REQUIRE(KeyDown(key));
+    const auto end = Clock::now() + milliseconds{5000};
+    while (Clock::now() < end) {
+        notepad.BringToFront();
+        Sleep(50);
+    }
+    for (auto key = kCtrlShiftC.rbegin(); key != kCtrlShiftC.rend(); ++key) KeyUp(*key);
+    REQUIRE(StillTrueAfter(milliseconds{500}, [] { return true; }));
+    const auto shows = Shows(run.f.CalendarJournal());
+    REQUIRE(shows.size() >= 2);
+    CHECK(shows.size() <= 3);
+    for (std::size_t i = 1; i < shows.size(); ++i) CHECK(shows[i].t - shows[i - 1].t > 2000);
+}
+
+QVX_TEST(windows_c_works_alone_when_it_is_the_only_option) {
+    HotKeyRun run(L"False", L"True");
+    REQUIRE(run.Ready());
+    ForegroundWindow notepad(L"Untitled - Notepad");
+    REQUIRE(notepad.BringToFront());
+    REQUIRE(PressCombo(kCtrlShiftC, kHold));
+    CHECK(run.NoRequest());
+    REQUIRE(PressCombo(kWinC, kHold));
+    REQUIRE(run.f.CalendarJournal().WaitFor("ShowCalendar").has_value());
+    CHECK(StillTrueAfter(milliseconds{1000}, [&] { return Shows(run.f.CalendarJournal()).size() == 1; }));
+}
+
+QVX_TEST(both_options_off_means_no_shortcut) {
+    HotKeyRun run(L"False", L"False");
+    REQUIRE(run.Ready());
+    ForegroundWindow notepad(L"Untitled - Notepad");
+    REQUIRE(notepad.BringToFront());
+    REQUIRE(PressCombo(kCtrlShiftC, kHold));
+    REQUIRE(PressCombo(kWinC, kHold));
+    CHECK(run.NoRequest());
+}
+
+QVX_TEST(a_request_after_the_calendar_left_reaches_a_new_server) {
+    HotKeyRun run;
+    REQUIRE(run.Ready());
+    const auto first = run.f.CalendarJournal().WaitFor("ServerStart");
+    REQUIRE(first.has_value());
+    REQUIRE(CloseSubstituteServers());
+    ForegroundWindow notepad(L"Untitled - Notepad");
+    REQUIRE(notepad.BringToFront());
+    REQUIRE(PressCombo(kCtrlShiftC, kHold));
+    const auto show = run.f.CalendarJournal().WaitFor("ShowCalendar");
+    for (const JournalEntry& e : run.f.CalendarJournal().Entries()) Note(e.line);
+    Note(ForegroundTitle());
+    REQUIRE(show.has_value());
+    CHECK(show->pid != first->pid);
+    CHECK(show->Is("ShowCalendar", {{"trigger", "0"}, {"flag", "-1"}}));
+}
+
+QVX_TEST(the_icon_shows_the_day_icon_file_of_today) {
+    ProgramFixture f;
+    ChildProcess& copy = f.Start();
+    const auto icon = f.WaitForIcon(copy);
+    REQUIRE(icon.has_value());
+    REQUIRE(icon->icon.has_value());
+
+    SYSTEMTIME today{};
+    GetLocalTime(&today);
+    const std::filesystem::path exe(ProgramFixture::ProgramPath());
+    const std::wstring file = (exe.parent_path() / L"icons" / (L"quorvex" + std::to_wstring(today.wDay) + L".ico")).wstring();
+    const int size = static_cast<int>(icon->icon->width);
+    HICON expected = static_cast<HICON>(LoadImageW(nullptr, file.c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE));
+    REQUIRE(expected != nullptr);
+    ICONINFO info{};
+    REQUIRE(GetIconInfo(expected, &info));
+    std::vector<std::uint8_t> colour(icon->icon->colour.size());
+    const LONG copied = GetBitmapBits(info.hbmColor, static_cast<LONG>(colour.size()), colour.data());
+    CHECK_EQ(static_cast<std::size_t>(copied), colour.size());
+    CHECK(colour == icon->icon->colour);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(expected);
+}
+
+QVX_TEST(without_todays_file_the_icon_is_added_without_a_picture) {
+    // A copy of the program in a folder of its own whose icons lack today's file.
+    SYSTEMTIME today{};
+    GetLocalTime(&today);
+    const std::filesystem::path exe(ProgramFixture::ProgramPath());
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / L"qvx_no_today";
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::create_directories(folder / L"icons");
+    std::filesystem::copy_file(exe, folder / exe.filename());
+    for (int day = 1; day <= 31; ++day)
+        if (day != today.wDay)
+            std::filesystem::copy_file(exe.parent_path() / L"icons" / (L"quorvex" + std::to_wstring(day) + L".ico"),
+                                       folder / L"icons" / (L"quorvex" + std::to_wstring(day) + L".ico"));
+
+    ProgramFixture f;
+    {
+        auto copy = ChildProcess::Launch((folder / exe.filename()).wstring());
+        const auto add = f.Tray().WaitForEvent([](const TrayEvent& e) { return e.record.message == NIM_ADD; });
+        REQUIRE(add.has_value());
+        CHECK_EQ(add->record.flags, std::uint32_t{NIF_MESSAGE | NIF_TIP});
+        CHECK(!add->record.icon.has_value());
+        CHECK(f.CloseCopy(copy));
+    }
+    std::filesystem::remove_all(folder, ignored);
+}
+
+int main(int argc, char** argv) { return RunTests(argc, argv); }

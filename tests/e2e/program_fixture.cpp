@@ -1,0 +1,75 @@
+#include "program_fixture.h"
+
+namespace quorvex::e2e {
+namespace {
+
+const wchar_t* const kOptionKeys[] = {L"OptionCtrlShiftC", L"OptionWindowsC", L"CheckShowInSystemTray"};
+
+}  // namespace
+
+ProgramFixture::ProgramFixture() : journal_(NewJournalPath(L"program")) {
+    CloseSubstituteServers();
+    for (const wchar_t* key : kOptionKeys) DeleteCalendarOption(key);
+    if (!tray_.IsFirstTrayWindow()) Note("warning: the recording tray is not the first Shell_TrayWnd");
+}
+
+ProgramFixture::~ProgramFixture() {
+    for (ChildProcess& copy : copies_)
+        if (copy.IsRunning()) CloseCopy(copy);
+    copies_.clear();  // ends any copy that would not close
+    CloseSubstituteServers();
+    for (const wchar_t* key : kOptionKeys) DeleteCalendarOption(key);
+}
+
+std::wstring ProgramFixture::ProgramPath() { return PathFromEnvironment(L"QVX_PROGRAM_EXE"); }
+
+ChildProcess& ProgramFixture::Start(const std::vector<std::wstring>& args,
+                                    const std::vector<EnvironmentChange>& environment) {
+    std::vector<EnvironmentChange> env{{L"QVX_JOURNAL", journal_.Path()}, {L"QVX_AUTO_DIALOGS", L"1"}};
+    env.insert(env.end(), environment.begin(), environment.end());
+    copies_.push_back(ChildProcess::Launch(ProgramPath(), args, env));
+    return copies_.back();
+}
+
+std::optional<WindowInfo> ProgramFixture::WaitForMainWindow(const ChildProcess& copy, milliseconds deadline) const {
+    std::optional<WindowInfo> found;
+    WaitUntil(
+        [&] {
+            for (const WindowInfo& w : ListTopWindows(copy.Pid()))
+                if (w.title == kMainTitle) {
+                    found = w;
+                    return true;
+                }
+            return false;
+        },
+        deadline);
+    return found;
+}
+
+std::optional<TrayIcon> ProgramFixture::WaitForIcon(const ChildProcess& copy, milliseconds deadline) const {
+    return tray_.WaitForIcon(
+        [&](const TrayIcon& icon) { return OwnedBy(icon.OwnerWindow(), copy.Pid()); }, deadline);
+}
+
+bool ProgramFixture::CloseCopy(const ChildProcess& copy) const {
+    for (const WindowInfo& w : ListTopWindows(copy.Pid()))
+        if (w.title == kMainTitle) PostClose(w.window);
+    return copy.WaitForExit();
+}
+
+std::size_t ProgramFixture::CountCalls(std::uint32_t owner, std::uint32_t message) const {
+    std::size_t n = 0;
+    for (const TrayEvent& e : tray_.Events()) n += e.record.message == message && e.record.owner == owner;
+    return n;
+}
+
+bool StillTrueAfter(milliseconds wait, const std::function<bool()>& condition) {
+    return !WaitUntil([&] { return !condition(); }, wait);
+}
+
+bool OwnedBy(HWND window, DWORD pid) {
+    DWORD owner = 0;
+    return window && GetWindowThreadProcessId(window, &owner) && owner == pid;
+}
+
+}  // namespace quorvex::e2e

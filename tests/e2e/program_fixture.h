@@ -1,0 +1,63 @@
+// Runs the real QuorvexV3_SysTray.exe under the test bed: a tray that records its icon, a
+// journal of the substitute calendar application, the calendar's options, and clean-up that
+// leaves no program or server behind.
+#pragma once
+
+#include "qvx_testbed.h"
+
+#include <shellapi.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvex::e2e {
+
+using namespace quorvex::testbed;
+
+inline constexpr wchar_t kMainTitle[] = L"FormQuorvCaller";
+inline constexpr wchar_t kNoticeCaption[] = L"Quorv_HotKeyAndSysTray";
+inline constexpr wchar_t kNoticeText[] = L"Quorvex in the System Tray is already running.";
+inline constexpr wchar_t kTip[] = L"Quorvex Quick Launch and hotkey listener (Ctrl-Shift-C)";
+
+class ProgramFixture {
+public:
+    ProgramFixture();
+    ~ProgramFixture();
+    ProgramFixture(const ProgramFixture&) = delete;
+    ProgramFixture& operator=(const ProgramFixture&) = delete;
+
+    TrayRecorder& Tray() { return tray_; }
+    const Journal& CalendarJournal() const { return journal_; }
+
+    // Starts a copy with the journal (and any extra variables) in its environment.
+    ChildProcess& Start(const std::vector<std::wstring>& args = {},
+                        const std::vector<EnvironmentChange>& environment = {});
+    // The main window of a running copy, once it exists.
+    std::optional<WindowInfo> WaitForMainWindow(const ChildProcess& copy,
+                                                milliseconds deadline = kDefaultDeadline) const;
+    // The copy's icon, once the tray has it.
+    std::optional<TrayIcon> WaitForIcon(const ChildProcess& copy, milliseconds deadline = kDefaultDeadline) const;
+    // Asks a copy to close as another copy would, and waits for it to end.
+    bool CloseCopy(const ChildProcess& copy) const;
+
+    // Shell calls for the icons of one owner window (the handle value the records carry).
+    std::size_t CountCalls(std::uint32_t owner, std::uint32_t message) const;
+
+    static std::wstring ProgramPath();
+
+private:
+    TrayRecorder tray_;
+    Journal journal_;
+    std::deque<ChildProcess> copies_;  // references to started copies stay valid
+};
+
+// Lets a condition settle for a short while and reports whether it still holds: for checks that
+// something does NOT happen. Passing never depends on the machine's speed.
+bool StillTrueAfter(milliseconds wait, const std::function<bool()>& condition);
+
+bool OwnedBy(HWND window, DWORD pid);
+
+}  // namespace quorvex::e2e
