@@ -133,6 +133,22 @@ start_wineserver() {
   wait_for 20 eval "[[ -S /proc/$pid/cwd/socket ]]" || die "wineserver did not start; see $logs/wineserver.log"
 }
 
+# Windows programs still running in this prefix, other than Wine's own (under C:\windows\):
+# "pid command line" per line.
+leftover_programs() {
+  local file dir cmd
+  for file in $(grep -lzxF "WINEPREFIX=$prefix" /proc/[0-9]*/environ 2>/dev/null); do
+    dir=${file%/environ}
+    [[ $(readlink "$dir/exe" 2>/dev/null) == /usr/lib/wine/wine* ]] || continue  # Wine's loader
+    [[ $(readlink "$dir/exe") != */wineserver* ]] || continue
+    is_running_as "${dir#/proc/}" "" || continue
+    cmd=$(tr '\0' ' ' <"$dir/cmdline" 2>/dev/null) || continue
+    shopt -s nocasematch
+    [[ $cmd == 'C:\windows\'* ]] || echo "${dir#/proc/} $cmd"
+    shopt -u nocasematch
+  done
+}
+
 load_env() {
   [[ -f $envfile ]] || die "no test bed in $state: run setup first"
   # shellcheck disable=SC1090
@@ -151,7 +167,12 @@ run_program() {
   if [[ -s $err ]]; then echo "--- stderr of $name:"; cat "$err"; fi
   echo "winebed: $name exited with $rc after $(( $(now_ms) - start )) ms"
   if (( rc == 124 || rc == 137 )); then
-    echo "winebed: $name did not finish within $seconds s; restarting the prefix's processes"
+    echo "winebed: $name did not finish within $seconds s"
+  fi
+  # Each test starts from a prefix where none of the programs of the previous one still runs.
+  if ! wait_for 10 eval '[[ -z $(leftover_programs) ]]'; then
+    echo "winebed: still running after $name, ended with the prefix's processes:"
+    leftover_programs | sed 's/^/    /'
     stop_wineserver
     start_wineserver
   fi
