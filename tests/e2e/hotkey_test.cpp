@@ -12,6 +12,22 @@ const std::vector<WORD> kCtrlShiftC{VK_CONTROL, VK_SHIFT, 'C'};
 const std::vector<WORD> kWinC{VK_LWIN, 'C'};
 constexpr milliseconds kHold{400};  // several 110 ms ticks
 
+// Holds the keys as a keyboard does, repeating their key-down while held. Wine re-syncs its key
+// state with the X server whenever a window gains the X focus (the calendar showing itself),
+// which forgets injected keys; the repeat puts them back, as a held key keeps repeating.
+bool HoldKeys(const std::vector<WORD>& keys, milliseconds hold, const std::function<void()>& meanwhile = {}) {
+    bool ok = true;
+    for (WORD key : keys) ok = KeyDown(key) && ok;
+    const auto end = Clock::now() + hold;
+    while (Clock::now() < end) {
+        if (meanwhile) meanwhile();
+        Sleep(30);
+        for (WORD key : keys) ok = KeyDown(key) && ok;
+    }
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) ok = KeyUp(*key) && ok;
+    return ok;
+}
+
 std::vector<JournalEntry> Shows(const Journal& journal) {
     std::vector<JournalEntry> out;
     for (const JournalEntry& e : journal.Entries())
@@ -43,7 +59,7 @@ QVX_TEST(ctrl_shift_c_over_an_ordinary_window_sends_one_request) {
     REQUIRE(run.Ready());
     ForegroundWindow notepad(L"Untitled - Notepad");
     REQUIRE(notepad.BringToFront());
-    REQUIRE(PressCombo(kCtrlShiftC, kHold));
+    REQUIRE(HoldKeys(kCtrlShiftC, kHold));
     REQUIRE(run.f.CalendarJournal().WaitFor("ShowCalendar").has_value());
     CHECK(StillTrueAfter(milliseconds{1000}, [&] { return Shows(run.f.CalendarJournal()).size() == 1; }));
     const auto shows = Shows(run.f.CalendarJournal());
@@ -65,11 +81,8 @@ QVX_TEST(titles_of_excel_word_and_quorvex_hold_the_request_back) {
         REQUIRE(run.Ready());
         ForegroundWindow front(c.title);
         REQUIRE(front.BringToFront());
-        REQUIRE(PressCombo(kCtrlShiftC, kHold));
-        if (c.requests && !run.f.CalendarJournal().WaitFor("ShowCalendar").has_value()) {
-            for (const JournalEntry& e : run.f.CalendarJournal().Entries()) Note(e.line);
-            Note(L"foreground: " + ForegroundTitle());
-        }
+        REQUIRE(HoldKeys(kCtrlShiftC, kHold));
+        if (c.requests) CHECK(run.f.CalendarJournal().WaitFor("ShowCalendar").has_value());
         CHECK(StillTrueAfter(milliseconds{1000}, [&] { return Shows(run.f.CalendarJournal()).size() == c.requests; }));
         Note(c.title);
     }
@@ -82,13 +95,7 @@ QVX_TEST(held_keys_repeat_the_request_only_after_more_than_two_seconds) {
     REQUIRE(notepad.BringToFront());
     // The calendar takes the foreground when it shows itself, and its own title holds further
     // requests back: the user keeps returning to the editor while holding the keys.
-    for (WORD key : kCtrlShiftC) REQUIRE(KeyDown(key));
-    const auto end = Clock::now() + milliseconds{5000};
-    while (Clock::now() < end) {
-        notepad.BringToFront();
-        Sleep(50);
-    }
-    for (auto key = kCtrlShiftC.rbegin(); key != kCtrlShiftC.rend(); ++key) KeyUp(*key);
+    REQUIRE(HoldKeys(kCtrlShiftC, milliseconds{5000}, [&] { notepad.BringToFront(); }));
     REQUIRE(StillTrueAfter(milliseconds{500}, [] { return true; }));
     const auto shows = Shows(run.f.CalendarJournal());
     REQUIRE(shows.size() >= 2);
@@ -101,9 +108,9 @@ QVX_TEST(windows_c_works_alone_when_it_is_the_only_option) {
     REQUIRE(run.Ready());
     ForegroundWindow notepad(L"Untitled - Notepad");
     REQUIRE(notepad.BringToFront());
-    REQUIRE(PressCombo(kCtrlShiftC, kHold));
+    REQUIRE(HoldKeys(kCtrlShiftC, kHold));
     CHECK(run.NoRequest());
-    REQUIRE(PressCombo(kWinC, kHold));
+    REQUIRE(HoldKeys(kWinC, kHold));
     REQUIRE(run.f.CalendarJournal().WaitFor("ShowCalendar").has_value());
     CHECK(StillTrueAfter(milliseconds{1000}, [&] { return Shows(run.f.CalendarJournal()).size() == 1; }));
 }
@@ -113,8 +120,8 @@ QVX_TEST(both_options_off_means_no_shortcut) {
     REQUIRE(run.Ready());
     ForegroundWindow notepad(L"Untitled - Notepad");
     REQUIRE(notepad.BringToFront());
-    REQUIRE(PressCombo(kCtrlShiftC, kHold));
-    REQUIRE(PressCombo(kWinC, kHold));
+    REQUIRE(HoldKeys(kCtrlShiftC, kHold));
+    REQUIRE(HoldKeys(kWinC, kHold));
     CHECK(run.NoRequest());
 }
 
@@ -126,10 +133,8 @@ QVX_TEST(a_request_after_the_calendar_left_reaches_a_new_server) {
     REQUIRE(CloseSubstituteServers());
     ForegroundWindow notepad(L"Untitled - Notepad");
     REQUIRE(notepad.BringToFront());
-    REQUIRE(PressCombo(kCtrlShiftC, kHold));
+    REQUIRE(HoldKeys(kCtrlShiftC, kHold));
     const auto show = run.f.CalendarJournal().WaitFor("ShowCalendar");
-    for (const JournalEntry& e : run.f.CalendarJournal().Entries()) Note(e.line);
-    Note(ForegroundTitle());
     REQUIRE(show.has_value());
     CHECK(show->pid != first->pid);
     CHECK(show->Is("ShowCalendar", {{"trigger", "0"}, {"flag", "-1"}}));

@@ -1,0 +1,195 @@
+// The program's Win32 layer, exercised for real under Wine.
+#include <windows.h>
+
+#include <string>
+
+#include "check.h"
+#include "foreground_title.h"
+#include "foreground_window.h"
+#include "form_quorv_caller.h"
+#include "icon_picture.h"
+#include "main_window.h"
+#include "registry_settings.h"
+#include "settings_store.h"
+#include "text.h"
+#include "tray_window.h"
+
+namespace {
+
+using namespace quorvex;
+using quorvex::win32::StoredText;
+
+constexpr wchar_t kApp[] = L"QuorvexLayerTest";
+constexpr wchar_t kSection[] = L"Section";
+
+HKEY OpenTestSection() {
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\VB and VBA Program Settings\\QuorvexLayerTest\\Section", 0,
+                    nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+    return key;
+}
+
+QVX_TEST(settings_store_reads_strings_dwords_and_refuses_other_types) {
+    CHECK(win32::ReadStoredText(kApp, kSection, L"Missing").state == StoredText::State::Missing);
+    CHECK(win32::WriteStoredText(kApp, kSection, L"Text", L" True "));
+    const StoredText text = win32::ReadStoredText(kApp, kSection, L"Text");
+    CHECK(text.state == StoredText::State::Text);
+    CHECK_EQ(text.text, std::wstring(L" True "));
+
+    HKEY key = OpenTestSection();
+    REQUIRE(key != nullptr);
+    const DWORD number = 4294967295u;
+    RegSetValueExW(key, L"Dword", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+    const BYTE binary[] = {1, 0, 0, 0};
+    RegSetValueExW(key, L"Binary", 0, REG_BINARY, binary, sizeof binary);
+    const std::wstring longText(5000, L'1');
+    RegSetValueExW(key, L"Long", 0, REG_SZ, reinterpret_cast<const BYTE*>(longText.c_str()),
+                   static_cast<DWORD>((longText.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+
+    const StoredText dword = win32::ReadStoredText(kApp, kSection, L"Dword");
+    CHECK(dword.state == StoredText::State::Text);
+    CHECK_EQ(dword.text, std::wstring(L"4294967295"));
+    CHECK(win32::ReadStoredText(kApp, kSection, L"Binary").state == StoredText::State::Unconvertible);
+    CHECK(win32::ReadStoredText(kApp, kSection, L"Long").state == StoredText::State::Unconvertible);
+
+    CHECK(win32::DeleteStoredText(kApp, kSection, L"Text"));
+    CHECK(win32::ReadStoredText(kApp, kSection, L"Text").state == StoredText::State::Missing);
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\VB and VBA Program Settings\\QuorvexLayerTest");
+}
+
+QVX_TEST(registry_settings_read_the_calendar_applications_section) {
+    CHECK(win32::WriteStoredText(L"Quorvex", L"FormCalOptions", L"OptionWindowsC", L"True"));
+    win32::RegistrySettings settings;
+    const SettingText value = settings.ReadSetting(u"OptionWindowsC");
+    CHECK(value.state == SettingText::State::Text);
+    CHECK(value.text == u"True");
+    CHECK(win32::DeleteStoredText(L"Quorvex", L"FormCalOptions", L"OptionWindowsC"));
+    CHECK(settings.ReadSetting(u"OptionWindowsC").state == SettingText::State::Missing);
+}
+
+QVX_TEST(main_window_is_a_hidden_disabled_tool_window_titled_FormQuorvCaller) {
+    win32::MainWindow main(GetModuleHandleW(nullptr));
+    const HWND window = main.Handle();
+    REQUIRE(window != nullptr);
+    char title[64] = {};
+    GetWindowTextA(window, title, sizeof title);
+    CHECK_EQ(std::string(title), std::string("FormQuorvCaller"));
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    const LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    CHECK(!IsWindowVisible(window));
+    CHECK(!IsWindowEnabled(window));
+    CHECK((exStyle & WS_EX_TOOLWINDOW) != 0);
+    CHECK((exStyle & WS_EX_APPWINDOW) == 0);
+    CHECK((style & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CAPTION)) == 0);
+    main.RemoveFromTaskList();
+    CHECK((GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0);
+    CHECK(GetParent(window) == nullptr);
+}
+
+QVX_TEST(running_copy_mark_is_claimed_once_and_freed_with_its_owner) {
+    {
+        win32::MainWindow first(GetModuleHandleW(nullptr));
+        CHECK(!first.AnotherCopyRunning());
+        win32::MainWindow second(GetModuleHandleW(nullptr));
+        CHECK(second.AnotherCopyRunning());
+    }
+    win32::MainWindow later(GetModuleHandleW(nullptr));
+    CHECK(!later.AnotherCopyRunning());
+}
+
+QVX_TEST(close_request_search_skips_the_own_window) {
+    win32::MainWindow own(GetModuleHandleW(nullptr));
+    CHECK_EQ(own.FindOtherWindow("FormQuorvCaller"), std::uintptr_t{0});
+    win32::MainWindow other(GetModuleHandleW(nullptr));
+    CHECK_EQ(own.FindOtherWindow("FormQuorvCaller"), reinterpret_cast<std::uintptr_t>(other.Handle()));
+    CHECK_EQ(other.FindOtherWindow("FormQuorvCaller"), reinterpret_cast<std::uintptr_t>(own.Handle()));
+}
+
+QVX_TEST(executable_folder_has_no_trailing_backslash) {
+    win32::MainWindow main(GetModuleHandleW(nullptr));
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring expected(path);
+    expected.resize(expected.find_last_of(L'\\'));
+    CHECK(main.ExecutableFolder() == win32::Utf16(expected));
+}
+
+QVX_TEST(pictures_load_from_icon_files_at_the_small_icon_size) {
+    win32::MainWindow main(GetModuleHandleW(nullptr));
+    const std::u16string icons = main.ExecutableFolder() + u"\\icons\\quorvex";
+    const Picture day = win32::LoadIconPicture(icons + u"8.ico");
+    REQUIRE(day != nullptr);
+    ICONINFO info{};
+    REQUIRE(GetIconInfo(reinterpret_cast<HICON>(day->Handle()), &info));
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    CHECK_EQ(static_cast<int>(bitmap.bmWidth), GetSystemMetrics(SM_CXSMICON));
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+
+    CHECK(win32::LoadIconPicture(icons + u"32.ico") == nullptr);
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    CHECK(win32::LoadIconPicture(win32::Utf16(self)) == nullptr);  // not a picture
+}
+
+bool IconAlive(std::uintptr_t handle) {
+    ICONINFO info{};
+    if (!GetIconInfo(reinterpret_cast<HICON>(handle), &info)) return false;
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return true;
+}
+
+QVX_TEST(a_picture_frees_its_icon_when_the_last_holder_lets_go) {
+    win32::MainWindow main(GetModuleHandleW(nullptr));
+    Picture first = win32::LoadIconPicture(main.ExecutableFolder() + u"\\icons\\quorvex17.ico");
+    REQUIRE(first != nullptr);
+    const std::uintptr_t handle = first->Handle();
+    Picture second = first;
+    first.reset();
+    CHECK(IconAlive(handle));
+    second.reset();
+    CHECK(!IconAlive(handle));
+}
+
+QVX_TEST(tray_menu_has_four_plain_items_and_takes_the_shortcut_caption) {
+    win32::MainWindow main(GetModuleHandleW(nullptr));
+    win32::TrayWindow tray(GetModuleHandleW(nullptr), main.Handle());
+    REQUIRE(tray.Handle() != nullptr);
+    CHECK(GetParent(tray.Handle()) == main.Handle());
+    tray.SetMenuCaption(MenuItem::ShowCal, u"Show Calendar\tWindows Key-C");
+    const HMENU menu = tray.Menu();
+    REQUIRE_EQ(GetMenuItemCount(menu), 4);
+    const wchar_t* const captions[] = {L"Show Calendar\tWindows Key-C", L"Options...", L"About Quorvex",
+                                       L"Close Quorvex"};
+    for (UINT i = 0; i < 4; ++i) {
+        wchar_t text[64] = {};
+        GetMenuStringW(menu, i, text, 64, MF_BYPOSITION);
+        CHECK_EQ(std::wstring(text), std::wstring(captions[i]));
+        const UINT state = GetMenuState(menu, i, MF_BYPOSITION);
+        CHECK((state & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR | MF_POPUP)) == 0);
+    }
+    CHECK_EQ(GetMenuDefaultItem(menu, FALSE, 0), static_cast<UINT>(-1));
+}
+
+QVX_TEST(foreground_title_is_empty_without_a_foreground_window_and_read_as_ansi) {
+    win32::ForegroundTitle title;
+    {
+        testbed::ForegroundWindow front(L"Book1 - Microsoft Excel \u00e9");
+        REQUIRE(front.BringToFront());
+        CHECK(title.ForegroundWindowTitle() == u"Book1 - Microsoft Excel \u00e9");
+    }
+    if (GetForegroundWindow() == nullptr) CHECK(title.ForegroundWindowTitle().empty());
+}
+
+QVX_TEST(ansi_text_round_trips_in_the_system_code_page) {
+    CHECK(win32::ToAnsi(u"Quorvex (Ctrl-Shift-C)") == "Quorvex (Ctrl-Shift-C)");
+    CHECK(win32::FromAnsi(win32::ToAnsi(u"caf\u00e9")) == u"caf\u00e9");
+    CHECK(win32::ToAnsi(u"").empty());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return quorvex::testbed::RunTests(argc, argv); }
