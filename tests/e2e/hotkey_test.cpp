@@ -12,29 +12,6 @@ const std::vector<WORD> kCtrlShiftC{VK_CONTROL, VK_SHIFT, 'C'};
 const std::vector<WORD> kWinC{VK_LWIN, 'C'};
 constexpr milliseconds kHold{400};  // several 110 ms ticks
 
-// Holds the keys as a keyboard does, repeating their key-down while held. Wine re-syncs its key
-// state with the X server whenever a window gains the X focus (the calendar showing itself),
-// which forgets injected keys; the repeat puts them back, as a held key keeps repeating.
-bool HoldKeys(const std::vector<WORD>& keys, milliseconds hold, const std::function<void()>& meanwhile = {}) {
-    bool ok = true;
-    for (WORD key : keys) ok = KeyDown(key) && ok;
-    const auto end = Clock::now() + hold;
-    while (Clock::now() < end) {
-        if (meanwhile) meanwhile();
-        Sleep(30);
-        for (WORD key : keys) ok = KeyDown(key) && ok;
-    }
-    for (auto key = keys.rbegin(); key != keys.rend(); ++key) ok = KeyUp(*key) && ok;
-    return ok;
-}
-
-std::vector<JournalEntry> Shows(const Journal& journal) {
-    std::vector<JournalEntry> out;
-    for (const JournalEntry& e : journal.Entries())
-        if (e.event == "ShowCalendar") out.push_back(e);
-    return out;
-}
-
 // A started, connected copy with the given options, and a window of the given title in front.
 struct HotKeyRun {
     ProgramFixture f;

@@ -72,4 +72,24 @@ bool OwnedBy(HWND window, DWORD pid) {
     return window && GetWindowThreadProcessId(window, &owner) && owner == pid;
 }
 
+bool HoldKeys(const std::vector<WORD>& keys, milliseconds hold, const std::function<void()>& meanwhile) {
+    bool ok = true;
+    for (WORD key : keys) ok = KeyDown(key) && ok;
+    const auto end = Clock::now() + hold;
+    while (Clock::now() < end) {
+        if (meanwhile) meanwhile();
+        Sleep(30);
+        for (WORD key : keys) ok = KeyDown(key) && ok;
+    }
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) ok = KeyUp(*key) && ok;
+    return ok;
+}
+
+std::vector<JournalEntry> Shows(const Journal& journal) {
+    std::vector<JournalEntry> out;
+    for (const JournalEntry& e : journal.Entries())
+        if (e.event == "ShowCalendar") out.push_back(e);
+    return out;
+}
+
 }  // namespace quorvex::e2e

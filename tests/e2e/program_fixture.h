@@ -60,4 +60,12 @@ bool StillTrueAfter(milliseconds wait, const std::function<bool()>& condition);
 
 bool OwnedBy(HWND window, DWORD pid);
 
+// Holds the keys as a keyboard does, repeating their key-down while held. Wine re-syncs its key
+// state with the X server whenever a window gains the X focus (the calendar showing itself),
+// which forgets injected keys; the repeat puts them back, as a held key keeps repeating.
+bool HoldKeys(const std::vector<WORD>& keys, milliseconds hold, const std::function<void()>& meanwhile = {});
+
+// Requests that reached the calendar application, in order.
+std::vector<JournalEntry> Shows(const Journal& journal);
+
 }  // namespace quorvex::e2e
