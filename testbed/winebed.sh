@@ -6,6 +6,7 @@
 # usage: winebed.sh [--state DIR] setup [--register EXE]...
 #        winebed.sh [--state DIR] run [--timeout SECONDS] [--name NAME] [--] EXE [ARGS...]
 #        winebed.sh [--state DIR] env        (prints export lines, for use by hand)
+#        winebed.sh [--state DIR] screenshot FILE.png
 #        winebed.sh [--state DIR] cleanup
 # DIR defaults to $QVX_WINEBED_STATE, else ./winebed.
 set -euo pipefail
@@ -243,6 +244,17 @@ case $command in
   env)
     load_env
     cat "$envfile"
+    ;;
+
+  screenshot)
+    [[ $# -eq 1 ]] || die "screenshot: give the file to write"
+    load_env
+    if command -v import >/dev/null; then
+      import -display "$DISPLAY" -window root "$1"
+    else
+      xwd -display "$DISPLAY" -root -out "$1"
+    fi
+    echo "winebed: display $DISPLAY written to $1"
     ;;
 
   cleanup)

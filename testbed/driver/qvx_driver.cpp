@@ -18,7 +18,8 @@ constexpr char kUsage[] =
     "usage: qvx_driver <command> [arguments]\n"
     "  tray [--seconds N] [--forward] [--refuse-adds] [--ascii] [-- PROGRAM [ARGS...]]\n"
     "      act as the taskbar and print every icon record; with PROGRAM, start it and run until it\n"
-    "      exits, else for N seconds (60). --forward also shows the icons in Wine's tray.\n"
+    "      exits (or is ended after --seconds), else for N seconds (60). --forward also shows the\n"
+    "      icons in Wine's tray; --ascii draws each icon.\n"
     "  windows [PID]                       list top-level windows, hidden ones too\n"
     "  find TITLE [SECONDS]                wait for a top-level window and describe it\n"
     "  close TITLE                         post WM_CLOSE to it\n"
@@ -26,6 +27,7 @@ constexpr char kUsage[] =
     "  click OWNER UID CALLBACK MOUSE...   post tray callbacks (MOUSE: lbuttonup, rbuttonup, ...)\n"
     "  menu [choose TEXT | index N | dismiss] [click OWNER UID CALLBACK]\n"
     "      wait for the next popup menu (after a right click on the icon when given), print it, act\n"
+    "  menu-escape                         close the popup menu open now (Escape)\n"
     "  keys COMBO [HOLD_MS]                e.g. ctrl+shift+c 400\n"
     "  foreground TITLE [SECONDS]          show a window with this title in front\n"
     "  option-get KEY | option-set KEY VALUE | option-del KEY\n"
@@ -111,11 +113,15 @@ HWND WindowFromText(const char* text) {
 int Tray(const std::vector<std::string>& args) {
     TrayRecorder::Options options;
     int seconds = 60;
+    bool secondsGiven = false;
     bool ascii = false;
     bool refuse = false;
     std::vector<std::wstring> program;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--seconds" && i + 1 < args.size()) seconds = std::atoi(args[++i].c_str());
+        if (args[i] == "--seconds" && i + 1 < args.size()) {
+            seconds = std::atoi(args[++i].c_str());
+            secondsGiven = true;
+        }
         else if (args[i] == "--forward") options.forwardToWineTray = true;
         else if (args[i] == "--refuse-adds") refuse = true;
         else if (args[i] == "--ascii") ascii = true;
@@ -135,18 +141,17 @@ int Tray(const std::vector<std::string>& args) {
         child = ChildProcess::Launch(ToWindowsPath(program[0]), {program.begin() + 1, program.end()});
         Print("started pid " + std::to_string(child->Pid()));
     }
+    // With a program: until it exits, or until --seconds if given (the program is then ended).
     const auto end = Clock::now() + std::chrono::seconds(seconds);
     std::size_t printed = 0;
     for (;;) {
+        const bool done = (child && !child->IsRunning()) || ((!child || secondsGiven) && Clock::now() >= end);
         const auto events = recorder.Events();
         for (; printed < events.size(); ++printed) PrintEvent(events[printed], ascii);
-        if (child ? !child->IsRunning() : Clock::now() >= end) break;
+        if (done) break;
         Sleep(50);
     }
-    if (child) {
-        Print("program exited with " + std::to_string(child->ExitCode().value_or(~0u)));
-        return 0;
-    }
+    if (child && !child->IsRunning()) Print("program exited with " + std::to_string(child->ExitCode().value_or(~0u)));
     return 0;
 }
 
@@ -234,6 +239,7 @@ int Run(const std::string& command, const std::vector<std::string>& args) {
         return 0;
     }
     if (command == "menu") return Menu(args);
+    if (command == "menu-escape") return DismissMenu() ? 0 : 1;
     if (command == "keys" && !args.empty()) {
         const auto keys = ParseCombo(args[0]);
         if (!keys) return Print("unknown key in " + args[0]), 2;

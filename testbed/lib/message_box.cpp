@@ -90,6 +90,7 @@ std::vector<MessageBoxInfo> ListDialogs(DWORD pid) {
 
 bool PressDialogButton(HWND box, int id) {
     HWND button = GetDlgItem(box, id);
+    if (!button) return false;  // a box without that button cannot be answered with it
     return PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button)) != FALSE;
 }
 

@@ -39,7 +39,8 @@ std::optional<MessageBoxInfo> WaitForMessageBox(const std::wstring& caption,
 // Every dialog window of a process.
 std::vector<MessageBoxInfo> ListDialogs(DWORD pid);
 
-// Presses a button as a click would: the dialog gets WM_COMMAND(id, BN_CLICKED).
+// Presses a button as a click would: the dialog gets WM_COMMAND(id, BN_CLICKED). False when the
+// dialog has no such button.
 bool PressDialogButton(HWND box, int id);
 // Escape, as the keyboard gives it to the box's modal loop.
 bool SendEscapeTo(HWND box);

@@ -41,6 +41,7 @@ QVX_TEST(message_box_is_read_and_answered) {
             CHECK_EQ(box->pid, GetCurrentProcessId());
             CHECK_EQ(box->buttons.size(), c.buttons.size());
             for (int id : c.buttons) CHECK(box->Button(id) != nullptr);
+            CHECK(!PressDialogButton(box->window, IDRETRY));  // no such button: nothing pressed
             if (c.escape)
                 CHECK(SendEscapeTo(box->window));
             else
