@@ -76,24 +76,28 @@ std::optional<bool> ToBoolean(std::u16string_view text) {
     return std::nullopt;
 }
 
-std::optional<double> ReadNumber(SettingsStore& store, std::u16string_view key, double fallback) {
+namespace {
+
+template <typename T>
+std::optional<T> ReadConverted(SettingsStore& store, std::u16string_view key, T fallback,
+                               std::optional<T> (*convert)(std::u16string_view)) {
     const SettingText value = store.ReadSetting(key);
     switch (value.state) {
         case SettingText::State::Missing: return fallback;
-        case SettingText::State::Text: return ToNumber(value.text);
+        case SettingText::State::Text: return convert(value.text);
         case SettingText::State::Unconvertible: break;
     }
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<double> ReadNumber(SettingsStore& store, std::u16string_view key, double fallback) {
+    return ReadConverted(store, key, fallback, &ToNumber);
+}
+
 std::optional<bool> ReadBoolean(SettingsStore& store, std::u16string_view key, bool fallback) {
-    const SettingText value = store.ReadSetting(key);
-    switch (value.state) {
-        case SettingText::State::Missing: return fallback;
-        case SettingText::State::Text: return ToBoolean(value.text);
-        case SettingText::State::Unconvertible: break;
-    }
-    return std::nullopt;
+    return ReadConverted(store, key, fallback, &ToBoolean);
 }
 
 }  // namespace quorvex
