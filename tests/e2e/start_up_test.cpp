@@ -92,8 +92,13 @@ QVX_TEST(WM_CLOSE_removes_the_icon_and_ends_without_Detach) {
 
 QVX_TEST(a_running_server_is_used_and_no_second_one_starts) {
     ProgramFixture f;
-    auto server = ChildProcess::Launch(PathFromEnvironment(L"QVX_SUBSTITUTE_EXE"), {},
-                                       {{L"QVX_JOURNAL", f.CalendarJournal().Path()}});
+    // Started by hand, as a user would; asked to leave at the end, never killed: under Wine a
+    // killed server's stale registration would keep COM from starting the next one.
+    struct StartedByHand {
+        ChildProcess process;
+        ~StartedByHand() { CloseSubstituteServers(); }
+    } server{ChildProcess::Launch(PathFromEnvironment(L"QVX_SUBSTITUTE_EXE"), {},
+                                  {{L"QVX_JOURNAL", f.CalendarJournal().Path()}})};
     const auto running = f.CalendarJournal().WaitFor("RunningObject");
     REQUIRE(running.has_value());
     ChildProcess& copy = f.Start();
@@ -104,6 +109,8 @@ QVX_TEST(a_running_server_is_used_and_no_second_one_starts) {
     CHECK_EQ(f.CalendarJournal().Count("ServerStart"), std::size_t{1});
     CHECK_EQ(f.CalendarJournal().Count("ObjectCreated"), std::size_t{1});
     CHECK(f.CloseCopy(copy));
+    CHECK(CloseSubstituteServers());
+    CHECK(server.process.WaitForExit());
 }
 
 QVX_TEST(without_a_registered_calendar_start_up_completes_silently) {
