@@ -16,8 +16,9 @@
 # The program's deadline is TIMEOUT (default 120 s); ctest's own is a minute longer, so that the
 # program's output is printed before anything is cut off.
 
-set(QVX_WINEBED ${CMAKE_CURRENT_LIST_DIR}/winebed.sh)
-set(QVX_WINEBED_STATE ${CMAKE_BINARY_DIR}/winebed)
+# Global, so that the function works from any directory.
+set(QVX_WINEBED ${CMAKE_CURRENT_LIST_DIR}/winebed.sh CACHE INTERNAL "the Wine test bed script")
+set(QVX_WINEBED_STATE ${CMAKE_BINARY_DIR}/winebed CACHE INTERNAL "the Wine test bed's state directory")
 
 function(_qvx_target_path_env out name target)
   if(TARGET ${target})
@@ -27,10 +28,8 @@ function(_qvx_target_path_env out name target)
   endif()
 endfunction()
 
+# Defined once, here; tests in any directory require the fixture by its (global) name.
 function(_qvx_add_wine_fixture)
-  if(TEST qvx_wine_setup)
-    return()
-  endif()
   set(register)
   if(TARGET QuorvexSubstitute)
     set(register --register $<TARGET_FILE:QuorvexSubstitute>)
@@ -56,7 +55,6 @@ function(qvx_add_wine_test)
   if(TARGET ${program})
     set(program $<TARGET_FILE:${program}>)
   endif()
-  _qvx_add_wine_fixture()
 
   _qvx_target_path_env(program_env QVX_PROGRAM_EXE QuorvexV3_SysTray)
   _qvx_target_path_env(substitute_env QVX_SUBSTITUTE_EXE QuorvexSubstitute)
@@ -76,3 +74,5 @@ function(qvx_add_wine_test)
     LABELS wine
     ENVIRONMENT "${environment}")
 endfunction()
+
+_qvx_add_wine_fixture()
