@@ -1,0 +1,97 @@
+# Sourced by the Wine benchmarks: a test bed of their own, the built programs, and the Linux
+# processes behind the Windows programs. Ends only what it started: the bed's Xvfb and the
+# wineserver of the bed's own prefix with the programs in it (winebed.sh cleanup).
+
+bench_dir=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
+repo=$(readlink -f "$bench_dir/../..")
+winebed=$repo/testbed/winebed.sh
+
+bench_die() { echo "$(basename "$0"): $*" >&2; exit 2; }
+bench_note() { echo "$(basename "$0"): $*" >&2; }
+bench_now_ns() { date +%s%N; }
+
+# Sets program_exe, substitute_exe, driver_exe, bare_exe, latency_exe from a win64 build dir.
+bench_find_programs() {
+  local build=$1
+  [[ -d $build ]] || bench_die "no build directory $build"
+  build=$(readlink -f "$build")
+  program_exe=$build/app/QuorvexV3_SysTray.exe
+  substitute_exe=$build/substitute_calendar/QuorvexSubstitute.exe
+  driver_exe=$build/testbed/qvx_driver.exe
+  bare_exe=$build/tools/bench/qvx_bare_timer.exe
+  latency_exe=$build/tools/bench/qvx_hotkey_latency.exe
+  local exe
+  for exe in "$program_exe" "$substitute_exe" "$driver_exe" "$bare_exe" "$latency_exe"; do
+    [[ -f $exe ]] || bench_die "$exe is missing: build the win64 tree first (tools/bench must be part of it)"
+  done
+}
+
+# Windows path of a Unix path, through Wine's Z: drive.
+bench_windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
+
+# Prepares the bed in $1 (a prefix with the substitute registered, its own Xvfb, a persistent
+# wineserver) and exports its environment; tears it down when the script exits.
+bench_start_bed() {
+  bench_state=$1
+  mkdir -p "$bench_state"
+  bench_state=$(readlink -f "$bench_state")
+  exec 9>"$bench_state/bench.lock"
+  flock -n 9 || bench_die "another benchmark is using $bench_state"
+  bench_logs=$bench_state/logs
+  # Our own display: never a display (or a Wine session) someone else is using.
+  unset DISPLAY
+  trap bench_stop_bed EXIT
+  trap 'exit 130' INT TERM
+  bash "$winebed" --state "$bench_state" setup --register "$substitute_exe" >"$bench_state/setup.log" 2>&1 \
+    || { cat "$bench_state/setup.log" >&2; bench_die "test bed setup failed"; }
+  eval "$(bash "$winebed" --state "$bench_state" env)"
+  bench_wineserver_pid=$(cat "$bench_state/wineserver.pid")
+}
+
+# wineserver -k for the bed's prefix also ends every program the benchmark started in it.
+bench_stop_bed() {
+  bash "$winebed" --state "$bench_state" cleanup >/dev/null 2>&1 || true
+}
+
+# Runs the test bed's driver to completion (output appended to logs/driver.log).
+bench_driver() {
+  timeout --kill-after=10 60 wine "$driver_exe" "$@" </dev/null >>"$bench_logs/driver.log" 2>&1
+}
+
+# Starts a Windows program in the background, output to logs/NAME.out; sets launched_pid to the
+# Linux process that runs it (wine execs the loader, so it keeps the shell's pid).
+bench_launch() {
+  local name=$1; shift
+  setsid wine "$@" </dev/null >"$bench_logs/$name.out" 2>&1 &
+  launched_pid=$!
+}
+
+bench_is_running() { [[ -d /proc/$1 ]] && [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) != Z ]]; }
+
+# Polls until the command succeeds or $1 seconds pass.
+bench_wait_for() {
+  local seconds=$1; shift
+  local end=$(( $(bench_now_ns) + seconds * 1000000000 ))
+  until "$@"; do
+    (( $(bench_now_ns) < end )) || return 1
+    sleep 0.05
+  done
+}
+
+# The Linux processes of the bed's prefix (Windows programs and the wineserver), one pid a line.
+# Our own shells carry WINEPREFIX too: only Wine's loader and server count.
+bench_prefix_pids() {
+  local file pid
+  for file in $(grep -lzxF "WINEPREFIX=$WINEPREFIX" /proc/[0-9]*/environ 2>/dev/null || true); do
+    pid=${file#/proc/}; pid=${pid%/environ}
+    [[ $(readlink "/proc/$pid/exe" 2>/dev/null) != /usr/lib/wine/* ]] || echo "$pid"
+  done
+}
+
+# The machine the figures come from.
+bench_describe_machine() {
+  local cpu memory
+  cpu=$(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)
+  memory=$(awk '/^MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo)
+  echo "machine: $(nproc) CPUs ($cpu), $memory, $(wine --version 2>/dev/null), Linux $(uname -r)"
+}

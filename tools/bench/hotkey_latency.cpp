@@ -1,0 +1,192 @@
+// Hotkey latency benchmark: presses Ctrl+Shift+C over an ordinary window, as a user would, and
+// times each press from the moment the keys go down to the ShowCalendar line the substitute
+// calendar application writes to its journal. Both times are GetTickCount64 of the same prefix,
+// so they compare directly; their common granularity is measured and printed.
+//
+// usage: qvx_hotkey_latency JOURNAL [--presses N] [--gap MS] [--max-hold MS]
+//   JOURNAL     the substitute's journal (QVX_JOURNAL of the running program; Unix or Windows path)
+//   --presses   presses to time (50)
+//   --gap       least time from one request to the next press (3100): the program ignores a
+//               request within two whole seconds of the previous one
+//   --max-hold  the keys stay down until the request arrives, at most this long (2000)
+// Prints one line per press, then the summary; exit code 0 when every press was answered.
+#include "foreground_window.h"
+#include "journal.h"
+#include "keyboard.h"
+#include "text.h"
+#include "wait_until.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace quorvex::testbed;
+
+namespace {
+
+const std::vector<WORD> kCtrlShiftC{VK_CONTROL, VK_SHIFT, 'C'};
+constexpr wchar_t kEditorTitle[] = L"Untitled - Notepad";
+constexpr DWORD kRepeatMs = 30;   // a keyboard's auto-repeat
+constexpr DWORD kSettleMs = 300;  // lets Wine finish the focus change (and its key re-sync) first
+
+struct Options {
+    std::wstring journal;
+    int presses = 50;
+    unsigned gapMs = 3100;
+    unsigned maxHoldMs = 2000;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--presses" && hasValue) options.presses = std::atoi(argv[++i]);
+        else if (arg == "--gap" && hasValue) options.gapMs = static_cast<unsigned>(std::atoi(argv[++i]));
+        else if (arg == "--max-hold" && hasValue) options.maxHoldMs = static_cast<unsigned>(std::atoi(argv[++i]));
+        else if (options.journal.empty() && arg.rfind("--", 0) != 0) options.journal = ToWindowsPath(Widen(arg));
+        else return false;
+    }
+    return !options.journal.empty() && options.presses > 0;
+}
+
+// Keys still down are released however the press ends.
+class HeldKeys {
+public:
+    explicit HeldKeys(const std::vector<WORD>& keys) : keys_(keys) { Repeat(); }
+    ~HeldKeys() {
+        for (auto key = keys_.rbegin(); key != keys_.rend(); ++key) KeyUp(*key);
+    }
+    HeldKeys(const HeldKeys&) = delete;
+    HeldKeys& operator=(const HeldKeys&) = delete;
+
+    // Wine re-syncs its key state with X when a window gains the X focus (the calendar showing
+    // itself) and forgets injected keys; a held key's repeat puts them back.
+    void Repeat() {
+        for (WORD key : keys_) KeyDown(key);
+    }
+
+private:
+    std::vector<WORD> keys_;
+};
+
+std::size_t CountShows(const Journal& journal) { return journal.Count("ShowCalendar"); }
+
+// The request after the first `before` ones, if it has arrived.
+std::optional<JournalEntry> ShowAfter(const Journal& journal, std::size_t before) {
+    std::size_t seen = 0;
+    for (JournalEntry& e : journal.Entries())
+        if (e.event == "ShowCalendar" && ++seen > before) return std::move(e);
+    return std::nullopt;
+}
+
+struct TickSteps {
+    unsigned long long smallest = ~0ull;
+    unsigned long long largest = 0;
+};
+
+// The steps by which GetTickCount64 advances here (under Wine, several milliseconds at a time):
+// each reading lags the true time by less than the largest step, which bounds the precision of
+// every figure.
+TickSteps MeasureTickSteps() {
+    TickSteps steps;
+    unsigned long long last = GetTickCount64();
+    const unsigned long long end = last + 500;
+    for (unsigned long long now = last; now < end; now = GetTickCount64()) {
+        if (now != last) {
+            steps.smallest = std::min(steps.smallest, now - last);
+            steps.largest = std::max(steps.largest, now - last);
+            last = now;
+        }
+    }
+    return steps;
+}
+
+// Nearest rank: the smallest value with at least p percent of the values at or below it.
+long long Percentile(std::vector<long long> values, double p) {
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(values.size())));
+    return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fputs("usage: qvx_hotkey_latency JOURNAL [--presses N] [--gap MS] [--max-hold MS]\n", stderr);
+        return 2;
+    }
+    const Journal journal(options.journal);
+    if (!journal.WaitFor("Attach")) {
+        std::printf("error: no Attach in %s: the program is not connected to the calendar\n",
+                    Narrow(options.journal).c_str());
+        return 1;
+    }
+
+    const TickSteps steps = MeasureTickSteps();
+    std::printf("GetTickCount64 advances in steps of %llu to %llu ms\n", steps.smallest, steps.largest);
+    std::printf("press  down_ms  show_ms  latency_ms\n");
+    std::fflush(stdout);
+
+    ForegroundWindow editor(kEditorTitle);
+    // Random spacing on top of the gap, so the presses fall at every phase of the 110 ms poll.
+    std::mt19937 random(static_cast<unsigned>(GetTickCount64()));
+    std::uniform_int_distribution<unsigned> jitter(0, 220);
+
+    std::vector<long long> latencies;
+    int missed = 0;
+    unsigned long long lastShow = GetTickCount64();
+    for (int press = 1; press <= options.presses; ++press) {
+        const unsigned long long due = lastShow + options.gapMs + jitter(random);
+        while (GetTickCount64() + kSettleMs < due) Sleep(10);
+        // The calendar took the foreground with the last request; its title holds requests back.
+        if (!editor.BringToFront()) std::printf("warning: the editor window is not in front\n");
+        while (GetTickCount64() < due) Sleep(1);
+
+        const std::size_t before = CountShows(journal);
+        const unsigned long long down = GetTickCount64();
+        std::optional<JournalEntry> show;
+        {
+            HeldKeys keys(kCtrlShiftC);
+            WaitUntil(
+                [&] {
+                    show = ShowAfter(journal, before);
+                    if (!show) keys.Repeat();
+                    return show.has_value();
+                },
+                milliseconds{options.maxHoldMs}, milliseconds{kRepeatMs});
+        }
+        if (!show) {
+            // A request still under way when the keys went up.
+            WaitUntil([&] { return (show = ShowAfter(journal, before)).has_value(); }, milliseconds{1000});
+            if (show) std::printf("warning: press %d answered after the keys were released\n", press);
+        }
+        if (!show) {
+            ++missed;
+            std::printf("%5d  %7llu  missed\n", press, down);
+            lastShow = GetTickCount64();
+            continue;
+        }
+        const long long latency = static_cast<long long>(show->t) - static_cast<long long>(down);
+        latencies.push_back(latency);
+        lastShow = show->t;
+        std::printf("%5d  %7llu  %7llu  %10lld\n", press, down, static_cast<unsigned long long>(show->t), latency);
+        std::fflush(stdout);
+    }
+
+    std::printf("presses: %d answered, %d missed\n", static_cast<int>(latencies.size()), missed);
+    if (!latencies.empty()) {
+        std::printf("latency ms: min %lld  p50 %lld  p90 %lld  p99 %lld  max %lld  (nearest rank; each +-%llu ms)\n",
+                    Percentile(latencies, 0), Percentile(latencies, 50), Percentile(latencies, 90),
+                    Percentile(latencies, 99), Percentile(latencies, 100), steps.largest);
+    }
+    return missed == 0 && !latencies.empty() ? 0 : 1;
+}
