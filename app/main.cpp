@@ -1,9 +1,9 @@
 // QuorvexV3_SysTray: the hidden main window with its tray control and poll timer.
 #include <windows.h>
-#include <objbase.h>
 
 #include "ax_tray_ctl.h"
 #include "calendar_com.h"
+#include "com_ptr.h"
 #include "foreground_title.h"
 #include "form_quorv_caller.h"
 #include "icon_picture.h"
@@ -12,20 +12,9 @@
 #include "resource_ids.h"
 #include "tray_window.h"
 
-namespace {
-
-struct ComApartment {
-    ComApartment() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-    ~ComApartment() { CoUninitialize(); }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-};
-
-}  // namespace
-
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     using namespace quorvex;
-    ComApartment apartment;
+    win32::ComApartment apartment;
 
     win32::RegistrySettings settings;
     win32::ComCalendarClass calendarClass;

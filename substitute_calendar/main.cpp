@@ -44,19 +44,7 @@ Command ParseCommandLine() {
     return Command::Standalone;
 }
 
-class ComApartment {
-public:
-    ComApartment() : status_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~ComApartment() {
-        if (SUCCEEDED(status_)) CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-    HRESULT Status() const { return status_; }
-
-private:
-    HRESULT status_;
-};
+using quorvex::win32::ComApartment;
 
 int Serve(qvx::StartMode mode) {
     qvx::OpenJournal();

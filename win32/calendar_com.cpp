@@ -4,7 +4,7 @@
 #include <oleauto.h>
 
 #include "quorvex.h"
-#include "unique_handle.h"
+#include "com_ptr.h"
 
 namespace quorvex::win32 {
 namespace {
@@ -34,7 +34,7 @@ public:
     HResult Detach() override { return calendar_->Detach(); }
     HResult AboutBox(std::unique_ptr<AboutBoxObject>& result) override {
         ComPtr<IQuorvexAboutBox> about;
-        const HRESULT hr = calendar_->AboutBox(about.put());
+        const HRESULT hr = calendar_->AboutBox(about.Put());
         result = about ? std::make_unique<ComAboutBox>(std::move(about)) : nullptr;
         return hr;
     }
@@ -55,16 +55,16 @@ CalendarRef ComCalendarClass::GetRunningCalendar() {
     CLSID clsid{};
     if (FAILED(CLSIDFromProgID(L"QuorvexV3.Quorvex", &clsid))) return nullptr;
     ComPtr<IUnknown> running;
-    if (FAILED(GetActiveObject(clsid, nullptr, running.put()))) return nullptr;
+    if (FAILED(GetActiveObject(clsid, nullptr, running.Put()))) return nullptr;
     ComPtr<IQuorvexCalendar> calendar;
-    if (FAILED(running->QueryInterface(IID_IQuorvexCalendar, calendar.put_void()))) return nullptr;
+    if (FAILED(running->QueryInterface(IID_IQuorvexCalendar, calendar.PutVoid()))) return nullptr;
     return std::make_unique<ComCalendar>(std::move(calendar));
 }
 
 CalendarRef ComCalendarClass::CreateCalendar() {
     ComPtr<IQuorvexCalendar> calendar;
     if (FAILED(CoCreateInstance(CLSID_Quorvex, nullptr, CLSCTX_LOCAL_SERVER, IID_IQuorvexCalendar,
-                                calendar.put_void())))
+                                calendar.PutVoid())))
         return nullptr;
     return std::make_unique<ComCalendar>(std::move(calendar));
 }

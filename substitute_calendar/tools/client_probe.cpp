@@ -40,19 +40,7 @@ struct Outcome {
     std::string fields;  // " name=value" pairs
 };
 
-class ComApartment {
-public:
-    ComApartment() : status_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~ComApartment() {
-        if (SUCCEEDED(status_)) CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-    HRESULT Status() const { return status_; }
-
-private:
-    HRESULT status_;
-};
+using quorvex::win32::ComApartment;
 
 class VariantHolder {
 public:
