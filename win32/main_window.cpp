@@ -4,6 +4,7 @@
 #include "resource_ids.h"
 #include "text.h"
 #include "tray_window.h"
+#include "window_owner.h"
 
 namespace quorvex::win32 {
 namespace {
@@ -44,11 +45,7 @@ void MainWindow::Connect(FormQuorvCaller& form, AxTrayCtl& tray, TrayWindow& tra
 }
 
 LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = WindowOwner<MainWindow>(window, message, lParam);
     if (self && message == WM_NCDESTROY) self->window_ = nullptr;
     else if (self && self->form_) return self->Handle(message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);

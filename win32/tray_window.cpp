@@ -2,6 +2,7 @@
 
 #include "notify_icon.h"
 #include "text.h"
+#include "window_owner.h"
 
 namespace quorvex::win32 {
 namespace {
@@ -44,11 +45,7 @@ void TrayWindow::Destroy() {
 }
 
 LRESULT CALLBACK TrayWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<TrayWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<TrayWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = WindowOwner<TrayWindow>(window, message, lParam);
     if (self && message == WM_NCDESTROY) self->window_ = nullptr;
     else if (self && self->control_) return self->Handle(message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);
