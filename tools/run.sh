@@ -23,7 +23,7 @@ Running QuorvexV3_SysTray.exe (64-bit build) under Wine, prefix $WINEPREFIX, dis
 Its icon, today's day of the month, sits in the "Wine System Tray" window at the top left of
 display $DISPLAY. Left click: the substitute calendar shows itself; right click: the menu.
 Ctrl+Shift+C asks for the calendar too. To see the display without a screen of your own:
-  DISPLAY=$DISPLAY import -window root screenshot.png
+  bash testbed/winebed.sh --state build/run screenshot screenshot.png
 Stop with Ctrl+C here (or choose "Close Quorvex" in the icon's menu).
 Program output: $state/logs/program.log
 EOT

@@ -10,6 +10,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-x86-64
   libwine-dev wine wine64
   xvfb x11-utils python3
+  imagemagick
 )
 
 missing=()
