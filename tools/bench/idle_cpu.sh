@@ -6,7 +6,7 @@
 # usage: tools/bench/idle_cpu.sh BUILD_DIR [--rounds N] [--window SECONDS] [--settle SECONDS] [--state DIR]
 #   BUILD_DIR  a built win64 tree with tools/bench in it (this script builds nothing)
 #   --rounds   rounds of one window per kind (8); --window: measured seconds per window (30);
-#   --settle   seconds between a program's start and its window (5); --state: the test bed's
+#   --settle   seconds between a program's start and its window (10); --state: the test bed's
 #              directory (build/bench-winebed)
 #
 # Each round measures, one after another in a rotating order, four kinds of window: the program
@@ -22,7 +22,7 @@ source "$(dirname "$(readlink -f "$0")")/bench_common.sh"
 
 rounds=8
 window=30
-settle=5
+settle=10
 state=$repo/build/bench-winebed
 build=
 while [[ $# -gt 0 ]]; do
@@ -142,6 +142,8 @@ measure() {
   local kind=$1 round=$2
   start_kind "$kind" "$round"
   [[ -z $pid ]] || bench_is_running "$pid" || bench_die "$kind did not start (see $bench_logs)"
+  # Start-up work has to be over: the program's COM start leaves a Wine thread-pool worker
+  # that ends some 5 s later, and a thread ending inside a window takes its time with it.
   sleep "$settle"
 
   local t0 t1 io0=0 io1=0 vcs0 vcs1 own server others lost
