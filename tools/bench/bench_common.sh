@@ -95,3 +95,49 @@ bench_describe_machine() {
   memory=$(awk '/^MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo)
   echo "machine: $(nproc) CPUs ($cpu), $memory, $(wine --version 2>/dev/null), Linux $(uname -r)"
 }
+
+# Reads BUILD_DIR and the options: --state DIR for every script, and --NAME VALUE for each NAME
+# in $2 (a space-separated list), into the variable NAME, which holds its default beforehand.
+# Sets build and state.
+bench_parse_args() {
+  local usage=$1 names=" $2 " name
+  shift 2
+  state=$repo/build/bench-winebed
+  build=
+  while [[ $# -gt 0 ]]; do
+    case $1 in
+      --state) [[ $# -ge 2 ]] || bench_die "usage: $usage"; state=$2; shift 2 ;;
+      --*)
+        name=${1#--}
+        [[ $names == *" $name "* && $# -ge 2 ]] || bench_die "unknown option $1 (usage: $usage)"
+        printf -v "$name" '%s' "$2"
+        shift 2
+        ;;
+      *) [[ -z $build ]] || bench_die "one build directory only"; build=$1; shift ;;
+    esac
+  done
+  [[ -n $build ]] || bench_die "usage: $usage"
+}
+
+# Finds the programs, prepares the bed and turns both shortcuts on, so that the program's idle
+# tick makes all five key-state queries.
+bench_prepare() {
+  bench_find_programs "$build"
+  bench_describe_machine
+  echo "setting up the test bed in $state"
+  bench_start_bed "$state"
+  bench_driver option-set OptionCtrlShiftC True || bench_die "could not set OptionCtrlShiftC"
+  bench_driver option-set OptionWindowsC True || bench_die "could not set OptionWindowsC"
+}
+
+# Starts the program, with the substitute calendar journaling to $2, and waits until it is
+# connected (Attach in the journal); sets launched_pid. $1 names its output file.
+bench_launch_program() {
+  local name=$1 journal=$2
+  rm -f "$journal"
+  QVX_JOURNAL=$(bench_windows_path "$journal")
+  export QVX_JOURNAL
+  bench_launch "$name" "$program_exe"
+  unset QVX_JOURNAL
+  bench_wait_for 30 grep -qs ' Attach' "$journal" || bench_die "the program did not connect to the calendar (see $journal)"
+}

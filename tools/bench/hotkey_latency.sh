@@ -12,34 +12,12 @@ set -euo pipefail
 source "$(dirname "$(readlink -f "$0")")/bench_common.sh"
 
 presses=50
-state=$repo/build/bench-winebed
-build=
-while [[ $# -gt 0 ]]; do
-  case $1 in
-    --presses) presses=$2; shift 2 ;;
-    --state) state=$2; shift 2 ;;
-    -*) bench_die "unknown option $1" ;;
-    *) [[ -z $build ]] || bench_die "one build directory only"; build=$1; shift ;;
-  esac
-done
-[[ -n $build ]] || bench_die "usage: hotkey_latency.sh BUILD_DIR [--presses N] [--state DIR]"
-
-bench_find_programs "$build"
-bench_describe_machine
-echo "setting up the test bed in $state"
-bench_start_bed "$state"
-
-bench_driver option-set OptionCtrlShiftC True || bench_die "could not set OptionCtrlShiftC"
-bench_driver option-set OptionWindowsC True || bench_die "could not set OptionWindowsC"
+bench_parse_args "hotkey_latency.sh BUILD_DIR [--presses N] [--state DIR]" "presses" "$@"
+bench_prepare
 
 journal=$bench_state/hotkey-journal.txt
-rm -f "$journal"
-QVX_JOURNAL=$(bench_windows_path "$journal")
-export QVX_JOURNAL
-bench_launch program "$program_exe"
-unset QVX_JOURNAL
+bench_launch_program program "$journal"
 program_pid=$launched_pid
-bench_wait_for 30 grep -qs ' Attach' "$journal" || bench_die "the program did not connect to the calendar (see $journal)"
 
 # About 3.3 s a press; the deadline only guards against a hang.
 output=$bench_logs/hotkey-latency.out

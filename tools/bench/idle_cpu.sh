@@ -23,28 +23,9 @@ source "$(dirname "$(readlink -f "$0")")/bench_common.sh"
 rounds=8
 window=30
 settle=10
-state=$repo/build/bench-winebed
-build=
-while [[ $# -gt 0 ]]; do
-  case $1 in
-    --rounds) rounds=$2; shift 2 ;;
-    --window) window=$2; shift 2 ;;
-    --settle) settle=$2; shift 2 ;;
-    --state) state=$2; shift 2 ;;
-    -*) bench_die "unknown option $1" ;;
-    *) [[ -z $build ]] || bench_die "one build directory only"; build=$1; shift ;;
-  esac
-done
-[[ -n $build ]] || bench_die "usage: idle_cpu.sh BUILD_DIR [--rounds N] [--window S] [--settle S] [--state DIR]"
-
-bench_find_programs "$build"
-bench_describe_machine
-echo "setting up the test bed in $state"
-bench_start_bed "$state"
+bench_parse_args "idle_cpu.sh BUILD_DIR [--rounds N] [--window S] [--settle S] [--state DIR]" "rounds window settle" "$@"
+bench_prepare
 records=$bench_state/idle-windows.tsv
-
-bench_driver option-set OptionCtrlShiftC True || bench_die "could not set OptionCtrlShiftC"
-bench_driver option-set OptionWindowsC True || bench_die "could not set OptionWindowsC"
 
 # CPU nanoseconds of every thread of the given processes: "tid ns" lines.
 thread_times() {
@@ -112,16 +93,10 @@ start_kind() {
   title=QvxBareTimer
   case $kind in
     program)
-      local journal=$bench_state/journal-$round.txt
-      rm -f "$journal"
-      QVX_JOURNAL=$(bench_windows_path "$journal")
-      export QVX_JOURNAL
-      bench_launch "program-$round" "$program_exe"
-      unset QVX_JOURNAL
+      # Idle in the sense measured here: connected, so the tick makes no cross-process call.
+      bench_launch_program "program-$round" "$bench_state/journal-$round.txt"
       pid=$launched_pid
       title=FormQuorvCaller
-      # Idle in the sense measured here: connected, so the tick makes no cross-process call.
-      bench_wait_for 30 grep -qs ' Attach' "$journal" || bench_die "the program did not connect to the calendar (see $journal)"
       ;;
     five) bench_launch "five-$round" "$bare_exe"; pid=$launched_pid ;;
     empty) bench_launch "empty-$round" "$bare_exe" --empty; pid=$launched_pid ;;

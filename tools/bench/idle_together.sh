@@ -14,25 +14,8 @@ source "$(dirname "$(readlink -f "$0")")/bench_common.sh"
 rounds=6
 window=40
 settle=10
-state=$repo/build/bench-winebed
-build=
-while [[ $# -gt 0 ]]; do
-  case $1 in
-    --rounds) rounds=$2; shift 2 ;;
-    --window) window=$2; shift 2 ;;
-    --state) state=$2; shift 2 ;;
-    -*) bench_die "unknown option $1" ;;
-    *) [[ -z $build ]] || bench_die "one build directory only"; build=$1; shift ;;
-  esac
-done
-[[ -n $build ]] || bench_die "usage: idle_together.sh BUILD_DIR [--rounds N] [--window S] [--state DIR]"
-
-bench_find_programs "$build"
-bench_describe_machine
-echo "setting up the test bed in $state"
-bench_start_bed "$state"
-bench_driver option-set OptionCtrlShiftC True || bench_die "could not set OptionCtrlShiftC"
-bench_driver option-set OptionWindowsC True || bench_die "could not set OptionWindowsC"
+bench_parse_args "idle_together.sh BUILD_DIR [--rounds N] [--window S] [--state DIR]" "rounds window" "$@"
+bench_prepare
 
 # Total CPU nanoseconds of a process's threads.
 process_ns() {
@@ -43,13 +26,10 @@ records=$bench_state/idle-together.tsv
 printf 'round\tseconds\tprogram_ns\tcopy_a_ns\tcopy_b_ns\n' >"$records"
 echo "measuring: $rounds rounds of ${window} s (program, comparator copy A, comparator copy B, together)"
 for (( round = 1; round <= rounds; round++ )); do
-  journal=$bench_state/together-journal.txt
-  rm -f "$journal"
-  QVX_JOURNAL=$(bench_windows_path "$journal") bench_launch "together-program-$round" "$program_exe"
+  bench_launch_program "together-program-$round" "$bench_state/together-journal.txt"
   program=$launched_pid
   bench_launch "together-a-$round" "$bare_exe"; copy_a=$launched_pid
   bench_launch "together-b-$round" "$bare_exe"; copy_b=$launched_pid
-  bench_wait_for 30 grep -qs ' Attach' "$journal" || bench_die "the program did not connect to the calendar (see $journal)"
   sleep "$settle"
 
   t0=$(bench_now_ns)
