@@ -45,8 +45,9 @@ logs=$state/logs
 envfile=$state/env
 
 export WINEDEBUG=-all
-# winemenubuilder would write desktop menu entries into $HOME.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# winemenubuilder would write desktop menu entries into $HOME. Without winedbg a crashed
+# program ends (and its test fails) instead of sitting frozen under the crash debugger.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
 export WINEARCH=win64
 
 # The template is rebuilt whenever Wine or this script changes.
@@ -61,6 +62,10 @@ create_template() {
     || die "wineboot failed; see $logs/wineboot.log"
   # Without a window manager, hiding or destroying a managed window stalls about 2 s.
   WINEPREFIX=$template wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+    </dev/null >>"$logs/wineboot.log" 2>&1 || die "reg add failed; see $logs/wineboot.log"
+  # The same for processes started without this script's environment (a server started by COM
+  # inherits it, but one started by hand from the prefix may not).
+  WINEPREFIX=$template wine reg add 'HKCU\Software\Wine\DllOverrides' /v winedbg.exe /t REG_SZ /d '' /f \
     </dev/null >>"$logs/wineboot.log" 2>&1 || die "reg add failed; see $logs/wineboot.log"
   # The server writes the registry to disk when it exits.
   WINEPREFIX=$template wineserver -w
