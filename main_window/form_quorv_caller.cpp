@@ -77,12 +77,12 @@ bool FormQuorvCaller::HotKeyDown() {
     return hit;
 }
 
-double FormQuorvCaller::Now() { return ToAutomationDate(platform_.LocalNow()); }
+std::int64_t FormQuorvCaller::Now() { return WholeSeconds(platform_.LocalNow()); }
 
-bool FormQuorvCaller::MoreThanTwoSecondsSince(double stamp, double now) const {
+bool FormQuorvCaller::MoreThanTwoSecondsSince(std::int64_t stamp, std::int64_t now) {
     // A stamp in the future means the clock was set back; waiting for it to come round
     // again would silence the hotkey and the reconnects for as long as it was set back.
-    return stamp > now || SecondsBetween(stamp, now) > 2;
+    return stamp > now || now - stamp > 2;
 }
 
 void FormQuorvCaller::Timer1_Timer() {

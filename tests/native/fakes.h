@@ -19,6 +19,9 @@ namespace quorvex::testing {
 using Log = std::vector<std::string>;
 
 std::string Narrow(std::u16string_view text);
+// For GoogleTest's printers: the text quoted, with every other character as \uXXXX.
+std::string Quoted(std::u16string_view text);
+std::string QuotedOrMissing(const std::optional<std::u16string>& text);  // "missing" for none
 std::string Hex(HResult hr);
 
 class FakeSettings final : public SettingsStore {
@@ -144,7 +147,7 @@ public:
     std::u16string ExecutableFolder() override { return folder; }
     Picture LoadPicture(std::u16string_view path) override;
 
-    void AdvanceSeconds(int seconds);
+    void AdvanceSeconds(long long seconds);  // across days, months and years
 
 private:
     Log& log_;

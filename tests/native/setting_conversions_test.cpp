@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "fakes.h"
 #include "setting_conversions.h"
 
 namespace quorvex {
@@ -11,6 +12,9 @@ struct BooleanCase {
     std::u16string text;
     std::optional<bool> expected;
 };
+
+// GoogleTest would print the raw bytes of a case, padding included.
+void PrintTo(const BooleanCase& c, std::ostream* os) { *os << testing::Quoted(c.text); }
 
 class ToBooleanTable : public ::testing::TestWithParam<BooleanCase> {};
 
@@ -43,6 +47,8 @@ struct NumberCase {
     std::u16string text;
     std::optional<double> expected;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << testing::Quoted(c.text); }
 
 class ToNumberTable : public ::testing::TestWithParam<NumberCase> {};
 

@@ -32,6 +32,8 @@ struct OutcomeCase {
     const Lines* expected;
 };
 
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
+
 class StartUpOutcomes : public ::testing::TestWithParam<OutcomeCase> {};
 
 TEST_P(StartUpOutcomes, FollowTheSwitchesTheTraySettingAndTheRunningCopy) {
@@ -94,6 +96,8 @@ struct ShortcutCase {
     std::optional<std::u16string> windowsC;
     std::u16string expected;
 };
+
+void PrintTo(const ShortcutCase& c, std::ostream* os) { *os << QuotedOrMissing(c.ctrlShiftC) << "," << QuotedOrMissing(c.windowsC); }
 
 class ShortcutTextChoice : public ::testing::TestWithParam<ShortcutCase> {};
 

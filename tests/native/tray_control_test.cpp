@@ -137,6 +137,7 @@ TEST(TrayToolTip, TrimsBlanksAndCutsAt63Bytes) {
     const std::u16string a63(63, u'a');
     const Case cases[] = {
         {u"  x y  ", u"x y", "x y"},
+        {u" \tx\t ", u"\tx\t", "\tx\t"},  // only spaces are trimmed
         {a63, a63, std::string(63, 'a')},
         {a63 + u"b", a63 + u"b", std::string(63, 'a')},
         {a63 + u"bc", a63 + u"bc", std::string(63, 'a')},
