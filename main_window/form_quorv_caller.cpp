@@ -97,11 +97,21 @@ void FormQuorvCaller::Timer1_Timer() {
     }
 }
 
+std::u16string FormQuorvCaller::DayIconPath(int day) {
+    return platform_.ExecutableFolder() + u"\\icons\\quorvex" + DecimalText(day) + u".ico";
+}
+
 void FormQuorvCaller::setIcon() {
     const int day = platform_.LocalNow().day;
-    const std::u16string path = platform_.ExecutableFolder() + u"\\icons\\quorvex" + DecimalText(day) + u".ico";
-    tray_->Icon(platform_.LoadPicture(path));
+    tray_->Icon(platform_.LoadPicture(DayIconPath(day)));
     mIconDay = day;
+}
+
+void FormQuorvCaller::OnTaskbarCreated() {
+    // The display scaling may have changed with the task bar: draw today's picture again at the
+    // current small-icon size before the icon goes back.
+    if (tray_->Visible() == 0) return;
+    tray_->OnTaskbarCreated(platform_.LoadPicture(DayIconPath(platform_.LocalNow().day)));
 }
 
 void FormQuorvCaller::MouseUp(std::int16_t& button) {

@@ -31,6 +31,7 @@ public:
     void setIcon();
     void Terminate();
     void MouseUp(std::int16_t& button) override;
+    void OnTaskbarCreated();
 
     std::int32_t mIconDay = 0;
     // Clock readings in whole seconds (see WholeSeconds); 0 before the first request or attempt.
@@ -41,6 +42,7 @@ private:
     void CloseRunningInstance();
     bool HotKeyDown();
     std::int64_t Now();
+    std::u16string DayIconPath(int day);
     static bool MoreThanTwoSecondsSince(std::int64_t stamp, std::int64_t now);
 
     MainWindowPlatform& platform_;

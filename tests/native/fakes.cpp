@@ -114,10 +114,17 @@ CalendarRef FakeCalendarClass::CreateCalendar() {
     return Make("CreateCalendar");
 }
 
-void FakeTrayPlatform::ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) {
+bool FakeTrayPlatform::ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) {
     static const char* const names[] = {"NIM_ADD", "NIM_MODIFY", "NIM_DELETE"};
     log_.push_back(std::string("Shell_NotifyIcon(") + (message < 3 ? names[message] : "?") + ")");
     shellCalls.push_back({message, record});
+    const std::pair<std::uintptr_t, std::uint32_t> icon{record.hWnd, record.uID};
+    switch (message) {
+        case kNimAdd: return !refuseAdds && held.insert(icon).second;
+        case kNimModify: return held.count(icon) != 0;
+        case kNimDelete: return held.erase(icon) != 0;
+        default: return false;
+    }
 }
 
 std::string FakeTrayPlatform::ToAnsi(std::u16string_view text) {
