@@ -1,6 +1,7 @@
 #include "form_quorv_caller.h"
 
 #include "setting_conversions.h"
+#include "shortcut_text.h"
 #include "upper_case.h"
 
 namespace quorvex {
@@ -12,11 +13,6 @@ std::u16string DecimalText(int value) {
 }
 
 }  // namespace
-
-std::u16string ShortcutText(SettingsStore& settings) {
-    const auto ctrlShiftC = ReadBoolean(settings, kKeyOptionCtrlShiftC, true);
-    return (!ctrlShiftC || *ctrlShiftC) ? u"Ctrl-Shift-C" : u"Windows Key-C";
-}
 
 void FormQuorvCaller::Load() {
     platform_.RemoveFromTaskList();
@@ -43,7 +39,7 @@ void FormQuorvCaller::Load() {
     platform_.EnableTimer();
     const std::u16string shortcut = ShortcutText(link_.Settings());
     tray_->SetShowMenu_Shortcut_Caption(shortcut);
-    tray_->ToolTip(u"Quorvex Quick Launch and hotkey listener (" + shortcut + u")");
+    tray_->ToolTip(ListenerToolTip(shortcut));
     tray_->Visible(kTrue);
     link_.ConnectCalendar();
 }

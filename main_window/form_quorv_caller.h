@@ -50,7 +50,4 @@ private:
     AxTrayCtl* tray_ = nullptr;
 };
 
-// The shortcut text that start-up gives the tray control.
-std::u16string ShortcutText(SettingsStore& settings);
-
 }  // namespace quorvex

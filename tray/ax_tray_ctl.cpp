@@ -1,5 +1,7 @@
 #include "ax_tray_ctl.h"
 
+#include "shortcut_text.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -154,6 +156,12 @@ void AxTrayCtl::CallOptionClick() {
         calendar->ShowOptions(result);
     }
     link_.LoadHotKeyOptions();
+    // Name the shortcut the options now give: a tooltip, menu item or Close prompt naming one
+    // that no longer works would mislead.
+    const std::u16string shortcut = ShortcutText(link_.Settings());
+    if (shortcut == mHotKeyText) return;
+    SetShowMenu_Shortcut_Caption(shortcut);
+    ToolTip(ListenerToolTip(shortcut));
 }
 
 void AxTrayCtl::AboutQuorvexClick() {

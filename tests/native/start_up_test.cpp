@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes.h"
+#include "shortcut_text.h"
 
 namespace quorvex::testing {
 namespace {
