@@ -6,17 +6,32 @@
 namespace quorvex {
 
 void GlobalsHotKey::LoadHotKeyOptions() {
-    if (const auto on = ReadBoolean(settings_, kKeyOptionCtrlShiftC, true))
-        gOptionCtrlShiftC = *on ? kTrue : kFalse;
-    if (const auto on = ReadBoolean(settings_, kKeyOptionWindowsC, false))
-        gOptionWindowsC = *on ? kTrue : kFalse;
+    // A value that is not a boolean leaves its switch as it was.
+    if (const auto on = ReadBoolean(settings_, kKeyOptionCtrlShiftC, true)) ctrlShiftCOn_ = *on;
+    if (const auto on = ReadBoolean(settings_, kKeyOptionWindowsC, false)) windowsCOn_ = *on;
 }
 
 void GlobalsHotKey::ConnectCalendar() {
-    if (gCalendar) return;
-    gCalendar = calendarClass_.GetRunningCalendar();
-    if (!gCalendar) gCalendar = calendarClass_.CreateCalendar();
-    if (gCalendar) gCalendar->Attach();  // a failed Attach keeps the reference
+    if (calendar_) return;
+    calendar_ = calendarClass_.GetRunningCalendar();
+    if (!calendar_) calendar_ = calendarClass_.CreateCalendar();
+    if (calendar_) calendar_->Attach();  // a failed Attach keeps the reference
+}
+
+void GlobalsHotKey::ShowOptions() {
+    if (CalendarRef calendar = calendarClass_.CreateCalendar()) calendar->ShowOptions();
+}
+
+void GlobalsHotKey::ShowAboutBox() {
+    CalendarRef calendar = calendarClass_.CreateCalendar();
+    if (!calendar) return;
+    if (std::unique_ptr<AboutBoxObject> about = calendar->AboutBox()) about->Show();
+}
+
+void GlobalsHotKey::DetachCalendar() {
+    if (!calendar_) return;
+    calendar_->Detach();
+    calendar_.reset();
 }
 
 bool TitleBlocksHotKey(std::u16string_view title) {
@@ -28,10 +43,10 @@ bool TitleBlocksHotKey(std::u16string_view title) {
 
 void GlobalsHotKey::ShowCalendarForHotKey() {
     if (TitleBlocksHotKey(foreground_.ForegroundWindowTitle())) return;
-    SendShowCalendar(0);
+    SendShowCalendar(ShowTrigger::HotKey);
 }
 
-void GlobalsHotKey::ShowCalendarFromTray() { SendShowCalendar(1); }
+void GlobalsHotKey::ShowCalendarFromTray() { SendShowCalendar(ShowTrigger::Tray); }
 
 bool MeansServerGone(HResult hr) {
     switch (static_cast<std::uint32_t>(hr)) {
@@ -47,21 +62,16 @@ bool MeansServerGone(HResult hr) {
     }
 }
 
-void GlobalsHotKey::SendShowCalendar(std::int32_t trigger) {
-    if (!gCalendar) ConnectCalendar();
-    if (!gCalendar) return;
-    std::int32_t t = trigger;
-    std::int16_t flag = kTrue;
-    if (!MeansServerGone(gCalendar->ShowCalendar(t, flag))) return;
+void GlobalsHotKey::SendShowCalendar(ShowTrigger trigger) {
+    if (!calendar_) ConnectCalendar();
+    if (!calendar_) return;
+    if (!MeansServerGone(calendar_->ShowCalendar(trigger))) return;
 
     // The calendar application has gone away: a dead reference would silence every later
     // request, so reconnect once and repeat the request once.
-    gCalendar.reset();
+    calendar_.reset();
     ConnectCalendar();
-    if (!gCalendar) return;
-    t = trigger;
-    flag = kTrue;
-    gCalendar->ShowCalendar(t, flag);
+    if (calendar_) calendar_->ShowCalendar(trigger);
 }
 
 }  // namespace quorvex

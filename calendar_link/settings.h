@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "calendar_ids.h"
+
 namespace quorvex {
 
 struct SettingText {
@@ -12,15 +14,11 @@ struct SettingText {
     std::u16string text;
 };
 
-// Application "Quorvex", section "FormCalOptions".
+// The calendar application's options (see calendar_ids.h for where they live).
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
     virtual SettingText ReadSetting(std::u16string_view key) = 0;
 };
-
-inline constexpr char16_t kKeyCheckShowInSystemTray[] = u"CheckShowInSystemTray";
-inline constexpr char16_t kKeyOptionCtrlShiftC[] = u"OptionCtrlShiftC";
-inline constexpr char16_t kKeyOptionWindowsC[] = u"OptionWindowsC";
 
 }  // namespace quorvex

@@ -38,9 +38,9 @@ void FormQuorvCaller::Load() {
     platform_.SetTimerInterval(kTimerIntervalMs);
     platform_.EnableTimer();
     const std::u16string shortcut = ShortcutText(link_.Settings());
-    tray_->SetShowMenu_Shortcut_Caption(shortcut);
-    tray_->ToolTip(ListenerToolTip(shortcut));
-    tray_->Visible(kTrue);
+    tray_.SetShowMenu_Shortcut_Caption(shortcut);
+    tray_.ToolTip(ListenerToolTip(shortcut));
+    tray_.Visible(true);
     link_.ConnectCalendar();
 }
 
@@ -51,21 +51,17 @@ void FormQuorvCaller::CloseRunningInstance() {
     platform_.UnloadMainWindow();
 }
 
-void FormQuorvCaller::Terminate() {
-    if (!link_.gCalendar) return;
-    link_.gCalendar->Detach();
-    link_.gCalendar.reset();
-}
+void FormQuorvCaller::Terminate() { link_.DetachCalendar(); }
 
 bool FormQuorvCaller::HotKeyDown() {
     bool hit = false;
-    if (link_.gOptionCtrlShiftC != 0) {
+    if (link_.CtrlShiftCOn()) {
         const std::int16_t ctrl = platform_.GetAsyncKeyState(kVkControl);
         const std::int16_t shift = platform_.GetAsyncKeyState(kVkShift);
         const std::int16_t c = platform_.GetAsyncKeyState(kVkC);
         if ((ctrl & shift & c) != 0) hit = true;
     }
-    if (link_.gOptionWindowsC != 0) {
+    if (link_.WindowsCOn()) {
         const std::int16_t win = platform_.GetAsyncKeyState(kVkLWin);
         const std::int16_t c = platform_.GetAsyncKeyState(kVkC);
         if ((win & c) != 0) hit = true;
@@ -82,14 +78,14 @@ bool FormQuorvCaller::MoreThanTwoSecondsSince(std::int64_t stamp, std::int64_t n
 }
 
 void FormQuorvCaller::Timer1_Timer() {
-    if (HotKeyDown() && MoreThanTwoSecondsSince(mLastHotKeyTime, Now())) {
+    if (HotKeyDown() && MoreThanTwoSecondsSince(lastHotKeyRequest_, Now())) {
         link_.ShowCalendarForHotKey();
-        mLastHotKeyTime = Now();
+        lastHotKeyRequest_ = Now();
     }
-    if (platform_.LocalNow().day != mIconDay) setIcon();
-    if (MoreThanTwoSecondsSince(mLastConnectTime, Now())) {
+    if (platform_.LocalNow().day != iconDay_) setIcon();
+    if (MoreThanTwoSecondsSince(lastConnectAttempt_, Now())) {
         link_.ConnectCalendar();
-        mLastConnectTime = Now();
+        lastConnectAttempt_ = Now();
     }
 }
 
@@ -99,20 +95,20 @@ std::u16string FormQuorvCaller::DayIconPath(int day) {
 
 void FormQuorvCaller::setIcon() {
     const int day = platform_.LocalNow().day;
-    tray_->Icon(platform_.LoadPicture(DayIconPath(day)));
-    mIconDay = day;
+    tray_.Icon(platform_.LoadPicture(DayIconPath(day)));
+    iconDay_ = day;
 }
 
 void FormQuorvCaller::OnTaskbarCreated() {
     // The display scaling may have changed with the task bar: draw today's picture again at the
     // current small-icon size before the icon goes back.
-    if (tray_->Visible() == 0) return;
-    tray_->OnTaskbarCreated(platform_.LoadPicture(DayIconPath(platform_.LocalNow().day)));
+    if (!tray_.Visible()) return;
+    tray_.OnTaskbarCreated(platform_.LoadPicture(DayIconPath(platform_.LocalNow().day)));
 }
 
-void FormQuorvCaller::MouseUp(std::int16_t& button) {
-    if (button == 2)
-        tray_->ShowMenu();
+void FormQuorvCaller::MouseUp(MouseButton button) {
+    if (button == MouseButton::Right)
+        tray_.ShowMenu();
     else
         link_.ShowCalendarFromTray();
 }

@@ -19,35 +19,41 @@ inline constexpr int kVkControl = 0x11;
 inline constexpr int kVkLWin = 0x5B;
 inline constexpr int kVkC = 0x43;
 
-class FormQuorvCaller : public TrayEvents {
+class FormQuorvCaller final : public TrayEvents {
 public:
-    FormQuorvCaller(MainWindowPlatform& platform, GlobalsHotKey& link) : platform_(platform), link_(link) {}
-
-    // The tray control is a child created with the window, before Load runs.
-    void AttachTray(AxTrayCtl& tray) { tray_ = &tray; }
+    // `tray` is the window's child control. Nothing is asked of the platform or the control
+    // until Load.
+    FormQuorvCaller(MainWindowPlatform& platform, GlobalsHotKey& link, AxTrayCtl& tray)
+        : platform_(platform), link_(link), tray_(tray) {}
 
     void Load();
     void Timer1_Timer();
     void setIcon();
     void Terminate();
-    void MouseUp(std::int16_t& button) override;
+    void MouseUp(MouseButton button) override;
+    // The task bar was (re-)created.
     void OnTaskbarCreated();
 
-    std::int32_t mIconDay = 0;
-    // Clock readings in whole seconds (see WholeSeconds); 0 before the first request or attempt.
-    std::int64_t mLastHotKeyTime = 0;
-    std::int64_t mLastConnectTime = 0;
+    // The poll timer's state: the day whose icon was last loaded, and when the last hotkey
+    // request and connect attempt returned (see WholeSeconds; 0 before the first).
+    std::int32_t IconDay() const { return iconDay_; }
+    std::int64_t LastHotKeyRequest() const { return lastHotKeyRequest_; }
+    std::int64_t LastConnectAttempt() const { return lastConnectAttempt_; }
 
 private:
     void CloseRunningInstance();
     bool HotKeyDown();
     std::int64_t Now();
-    std::u16string DayIconPath(int day);
     static bool MoreThanTwoSecondsSince(std::int64_t stamp, std::int64_t now);
+    std::u16string DayIconPath(int day);
 
     MainWindowPlatform& platform_;
     GlobalsHotKey& link_;
-    AxTrayCtl* tray_ = nullptr;
+    AxTrayCtl& tray_;
+
+    std::int32_t iconDay_ = 0;
+    std::int64_t lastHotKeyRequest_ = 0;
+    std::int64_t lastConnectAttempt_ = 0;
 };
 
 }  // namespace quorvex

@@ -16,10 +16,8 @@ std::u16string_view TrimSpaces(std::u16string_view text) {
 
 }  // namespace
 
-AxTrayCtl::AxTrayCtl(TrayPlatform& platform, TrayEvents& host, GlobalsHotKey& link,
-                     CalendarClass& calendarClass, Picture storedIcon)
-    : platform_(platform), host_(host), link_(link), calendarClass_(calendarClass),
-      mIcon(std::move(storedIcon)) {}
+AxTrayCtl::AxTrayCtl(TrayPlatform& platform, TrayEvents& host, GlobalsHotKey& link, Picture storedIcon)
+    : platform_(platform), host_(host), link_(link), mIcon(std::move(storedIcon)) {}
 
 std::string CutTipText(const std::string& ansi, TrayPlatform& platform) {
     constexpr std::size_t kMaxBytes = 63;
@@ -59,10 +57,10 @@ void AxTrayCtl::FillRecordForAdd() {
     mNotifyData.uCallbackMessage = kWmMouseMove;
 }
 
-void AxTrayCtl::Visible(std::int16_t New_Visible) {
+void AxTrayCtl::Visible(bool New_Visible) {
     if (New_Visible == mVisible) return;
     mVisible = New_Visible;
-    if (mVisible != 0)
+    if (mVisible)
         AddIcon();
     else
         platform_.ShellNotifyIcon(kNimDelete, mNotifyData);
@@ -72,8 +70,8 @@ void AxTrayCtl::Visible(std::int16_t New_Visible) {
 void AxTrayCtl::Icon(Picture New_Icon) {
     mIcon = std::move(New_Icon);
     if (!mIcon) {
-        Visible(kFalse);
-    } else if (mVisible != 0) {
+        Visible(false);
+    } else if (mVisible) {
         mNotifyData.uFlags = kNifIcon;
         mNotifyData.hIcon = mIcon->Handle();
         platform_.ShellNotifyIcon(kNimModify, mNotifyData);
@@ -86,19 +84,19 @@ void AxTrayCtl::ToolTip(std::u16string_view New_ToolTip) {
     mNotifyData.uFlags = kNifTip;
     WriteTip();
     // Without a shown icon the record names nothing the shell holds; the next add carries the text.
-    if (mVisible != 0) platform_.ShellNotifyIcon(kNimModify, mNotifyData);
+    if (mVisible) platform_.ShellNotifyIcon(kNimModify, mNotifyData);
     platform_.PropertyChanged(u"ToolTip");
 }
 
 void AxTrayCtl::OnCallback(std::uintptr_t lParam) {
-    std::int16_t button = 0;
+    // The mouse message on the icon, where a real mouse move carries its x position.
     switch (lParam & 0xFFFF) {
         case 512: host_.MouseMove(); break;
-        case 513: button = 1; host_.MouseDown(button); break;
-        case 514: button = 1; host_.MouseUp(button); break;
+        case 513: host_.MouseDown(MouseButton::Left); break;
+        case 514: host_.MouseUp(MouseButton::Left); break;
         case 515: host_.DblClick(); break;
-        case 516: button = 2; host_.MouseDown(button); break;
-        case 517: button = 2; host_.MouseUp(button); break;
+        case 516: host_.MouseDown(MouseButton::Right); break;
+        case 517: host_.MouseUp(MouseButton::Right); break;
         case 518: host_.DblClick(); break;
         default: break;
     }
@@ -106,7 +104,7 @@ void AxTrayCtl::OnCallback(std::uintptr_t lParam) {
 
 void AxTrayCtl::OnTaskbarCreated(Picture current) {
     // Also after a first add that the shell refused: the icon was asked for.
-    if (mVisible == 0) return;
+    if (!mVisible) return;
     if (current) mIcon = std::move(current);
     // Under the identity the icon has, never a new one: a task bar that kept our icon would
     // otherwise show two, and Close would delete only the newer.
@@ -126,7 +124,7 @@ void AxTrayCtl::OnResized() {
 
 void AxTrayCtl::OnDestroyed() {
     platform_.ShellNotifyIcon(kNimDelete, mNotifyData);
-    link_.gCalendar.reset();
+    link_.ReleaseCalendar();
 }
 
 void AxTrayCtl::ShowMenu() {
@@ -151,10 +149,7 @@ void AxTrayCtl::OnMenuCommand(MenuItem item) {
 void AxTrayCtl::ShowCalClick() { link_.ShowCalendarFromTray(); }
 
 void AxTrayCtl::CallOptionClick() {
-    if (CalendarRef calendar = calendarClass_.CreateCalendar()) {
-        std::int16_t result = 0;
-        calendar->ShowOptions(result);
-    }
+    link_.ShowOptions();
     link_.LoadHotKeyOptions();
     // Name the shortcut the options now give: a tooltip, menu item or Close prompt naming one
     // that no longer works would mislead.
@@ -164,18 +159,13 @@ void AxTrayCtl::CallOptionClick() {
     ToolTip(ListenerToolTip(shortcut));
 }
 
-void AxTrayCtl::AboutQuorvexClick() {
-    CalendarRef calendar = calendarClass_.CreateCalendar();
-    if (!calendar) return;
-    std::unique_ptr<AboutBoxObject> about;
-    if (!Failed(calendar->AboutBox(about)) && about) about->Show();
-}
+void AxTrayCtl::AboutQuorvexClick() { link_.ShowAboutBox(); }
 
 void AxTrayCtl::CloseQuorvexClick() {
     const std::u16string prompt = u"Closing Quorvex Quick Launch will disable the shortcut for Quorvex (" +
                                   mHotKeyText + u").  Are you sure you want to continue?";
     if (platform_.ConfirmOkCancel(prompt, u"Quorvex") == ConfirmAnswer::Cancel) return;
-    Visible(kFalse);
+    Visible(false);
     platform_.UnloadMainWindowAndEndProcess();
 }
 

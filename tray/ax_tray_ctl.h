@@ -2,7 +2,6 @@
 // its mouse callbacks turned into events, and the icon's popup menu.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "globals_hot_key.h"
@@ -15,9 +14,9 @@ namespace quorvex {
 
 class AxTrayCtl {
 public:
-    // Created from the host's stored layout: `storedIcon`, no tooltip, hidden.
-    AxTrayCtl(TrayPlatform& platform, TrayEvents& host, GlobalsHotKey& link, CalendarClass& calendarClass,
-              Picture storedIcon);
+    // Created from the host's stored layout: `storedIcon`, no tooltip, hidden. Nothing is asked
+    // of `platform` until a property is set.
+    AxTrayCtl(TrayPlatform& platform, TrayEvents& host, GlobalsHotKey& link, Picture storedIcon);
 
     Picture Icon() const { return mIcon; }
     void Icon(Picture New_Icon);
@@ -25,8 +24,8 @@ public:
     void ToolTip(std::u16string_view New_ToolTip);
     void ShowMenu();
     void SetShowMenu_Shortcut_Caption(const std::u16string& hotKey);
-    std::int16_t Visible() const { return mVisible; }
-    void Visible(std::int16_t New_Visible);
+    bool Visible() const { return mVisible; }
+    void Visible(bool New_Visible);
 
     // Notifications from Windows and the host.
     void OnCallback(std::uintptr_t lParam);  // WM_MOUSEMOVE on the control's window
@@ -54,12 +53,11 @@ private:
     TrayPlatform& platform_;
     TrayEvents& host_;
     GlobalsHotKey& link_;
-    CalendarClass& calendarClass_;
     UnseededRandom random_;
 
     std::u16string mHotKeyText;
     NotifyIconRecord mNotifyData;
-    std::int16_t mVisible = kFalse;
+    bool mVisible = false;
     std::u16string mToolTip;
     Picture mIcon;
     bool resizing_ = false;

@@ -36,13 +36,15 @@ public:
     virtual void UnloadMainWindowAndEndProcess() = 0;
 };
 
+enum class MouseButton { Left = 1, Right = 2 };
+
 // The control's events, handled by its host.
 class TrayEvents {
 public:
     virtual ~TrayEvents() = default;
     virtual void MouseMove() {}
-    virtual void MouseDown(std::int16_t& /*button*/) {}
-    virtual void MouseUp(std::int16_t& /*button*/) {}
+    virtual void MouseDown(MouseButton) {}
+    virtual void MouseUp(MouseButton) {}
     virtual void DblClick() {}
 };
 

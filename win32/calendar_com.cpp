@@ -3,8 +3,10 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include "calendar_ids.h"
 #include "quorvex.h"
 #include "com_ptr.h"
+#include "text.h"
 
 namespace quorvex::win32 {
 namespace {
@@ -22,27 +24,23 @@ class ComCalendar final : public CalendarObject {
 public:
     explicit ComCalendar(ComPtr<IQuorvexCalendar> calendar) : calendar_(std::move(calendar)) {}
 
-    HResult ShowCalendar(std::int32_t& trigger, std::int16_t& flag) override {
-        LONG t = trigger;
-        VARIANT_BOOL f = flag;
-        const HRESULT hr = calendar_->ShowCalendar(&t, &f);
-        trigger = t;
-        flag = f;
-        return hr;
+    HResult ShowCalendar(ShowTrigger trigger) override {
+        // Passed by reference; whatever the application hands back is not read.
+        LONG t = static_cast<LONG>(trigger);
+        VARIANT_BOOL flag = VARIANT_TRUE;
+        return calendar_->ShowCalendar(&t, &flag);
     }
     HResult Attach() override { return calendar_->Attach(); }
     HResult Detach() override { return calendar_->Detach(); }
-    HResult AboutBox(std::unique_ptr<AboutBoxObject>& result) override {
+    std::unique_ptr<AboutBoxObject> AboutBox() override {
         ComPtr<IQuorvexAboutBox> about;
-        const HRESULT hr = calendar_->AboutBox(about.Put());
-        result = about ? std::make_unique<ComAboutBox>(std::move(about)) : nullptr;  // success without one: none
-        return hr;
+        // A success code with no object counts as no about box.
+        if (FAILED(calendar_->AboutBox(about.Put())) || !about) return nullptr;
+        return std::make_unique<ComAboutBox>(std::move(about));
     }
-    HResult ShowOptions(std::int16_t& result) override {
-        short r = 0;
-        const HRESULT hr = calendar_->ShowOptions(&r);
-        result = r;
-        return hr;
+    HResult ShowOptions() override {
+        short answer = 0;
+        return calendar_->ShowOptions(&answer);
     }
 
 private:
@@ -56,7 +54,7 @@ private:
 // reference that is there counts.
 CalendarRef ComCalendarClass::GetRunningCalendar() {
     CLSID clsid{};
-    if (FAILED(CLSIDFromProgID(L"QuorvexV3.Quorvex", &clsid))) return nullptr;
+    if (FAILED(CLSIDFromProgID(WideZ(kCalendarProgId), &clsid))) return nullptr;
     ComPtr<IUnknown> running;
     if (FAILED(GetActiveObject(clsid, nullptr, running.Put())) || !running) return nullptr;
     ComPtr<IQuorvexCalendar> calendar;

@@ -1,7 +1,7 @@
 // The calendar application reached through COM.
 #pragma once
 
-#include "calendar_object.h"
+#include "calendar_class.h"
 
 namespace quorvex::win32 {
 

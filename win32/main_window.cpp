@@ -3,8 +3,7 @@
 #include "icon_picture.h"
 #include "resource_ids.h"
 #include "text.h"
-#include "tray_window.h"
-#include "window_owner.h"
+#include "routed_window.h"
 
 namespace quorvex::win32 {
 namespace {
@@ -14,50 +13,33 @@ constexpr UINT_PTR kTimer1 = 1;
 // Scoped to the user's session: one listener per logged-on user.
 constexpr wchar_t kRunningMarkName[] = L"Local\\QuorvexV3_SysTray.Running";
 
+BOOL CALLBACK DestroyChild(HWND child, LPARAM) {
+    DestroyWindow(child);
+    return TRUE;
+}
+
 }  // namespace
 
-MainWindow::MainWindow(HINSTANCE instance) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &WindowProc;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_APP));
-    wc.lpszClassName = kClassName;
-    RegisterClassExW(&wc);
-
+MainWindow::MainWindow(HINSTANCE instance, FormQuorvCaller& form) : form_(form) {
     // A tool window that is never shown: no task-bar button, no system menu, no caption to drag.
-    window_ = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"FormQuorvCaller", WS_POPUP | WS_DISABLED,
-                              CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, this);
+    window_ = CreateRoutedWindow(*this, instance, kClassName, LoadIconW(instance, MAKEINTRESOURCEW(IDI_APP)),
+                                 WS_EX_TOOLWINDOW, L"FormQuorvCaller", WS_POPUP | WS_DISABLED, 0, 0, nullptr);
+    if (!window_) return;
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
     SetTimer(window_, kTimer1, kTimerIntervalMs, nullptr);
 }
 
 MainWindow::~MainWindow() {
-    form_ = nullptr;
-    trayWindow_ = nullptr;
     if (window_) DestroyWindow(window_);
 }
 
-void MainWindow::Connect(FormQuorvCaller& form, AxTrayCtl& tray, TrayWindow& trayWindow) {
-    form_ = &form;
-    tray_ = &tray;
-    trayWindow_ = &trayWindow;
-}
-
-LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = WindowOwner<MainWindow>(window, message, lParam);
-    if (self && message == WM_NCDESTROY) self->window_ = nullptr;
-    else if (self && self->form_) return self->Handle(message, wParam, lParam);
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MainWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TIMER && wParam == kTimer1) {
-        form_->Timer1_Timer();
+        form_.Timer1_Timer();
         return 0;
     }
     if (message == taskbarCreated_ && taskbarCreated_ != 0) {
-        form_->OnTaskbarCreated();
+        form_.OnTaskbarCreated();
         return 0;
     }
     switch (message) {
@@ -67,9 +49,13 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;
+        case WM_NCDESTROY:
+            window_ = nullptr;
+            break;
         default:
-            return DefWindowProcW(window_, message, wParam, lParam);
+            break;
     }
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 std::u16string MainWindow::CommandLineArguments() {
@@ -122,9 +108,10 @@ void MainWindow::PostCloseRequest(std::uintptr_t window) {
 void MainWindow::HideMainWindow() { ShowWindow(window_, SW_HIDE); }
 
 void MainWindow::UnloadMainWindow() {
-    // The children go first: the tray control deletes its icon and lets go of the calendar.
-    if (trayWindow_) trayWindow_->Destroy();
     if (!window_) return;
+    // The children go first (DestroyWindow alone would tell the parent first): the tray
+    // control deletes its icon and lets go of the calendar before the main window goes.
+    EnumChildWindows(window_, &DestroyChild, 0);
     KillTimer(window_, kTimer1);
     DestroyWindow(window_);
 }

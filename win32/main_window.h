@@ -9,16 +9,17 @@
 
 namespace quorvex::win32 {
 
-class TrayWindow;
-
 class MainWindow final : public MainWindowPlatform {
 public:
-    // Creates the window hidden and disabled, with Timer1 already running.
-    explicit MainWindow(HINSTANCE instance);
+    // Creates the window hidden and disabled, with Timer1 already running; its ticks and the
+    // task bar's broadcast go to `form`. Handle() is null when the window could not be made.
+    MainWindow(HINSTANCE instance, FormQuorvCaller& form);
     ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
 
-    void Connect(FormQuorvCaller& form, AxTrayCtl& tray, TrayWindow& trayWindow);
     HWND Handle() const { return window_; }
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     std::u16string CommandLineArguments() override;
     void RemoveFromTaskList() override;
@@ -36,16 +37,11 @@ public:
     Picture LoadPicture(std::u16string_view path) override;
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-
+    FormQuorvCaller& form_;
     HWND window_ = nullptr;
     UINT taskbarCreated_ = 0;
     unsigned timerInterval_ = kTimerIntervalMs;
     UniqueKernelHandle runningMark_;
-    FormQuorvCaller* form_ = nullptr;
-    AxTrayCtl* tray_ = nullptr;
-    TrayWindow* trayWindow_ = nullptr;
 };
 
 }  // namespace quorvex::win32

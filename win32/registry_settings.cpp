@@ -6,7 +6,7 @@
 namespace quorvex::win32 {
 
 SettingText RegistrySettings::ReadSetting(std::u16string_view key) {
-    const StoredText stored = ReadStoredText(L"Quorvex", L"FormCalOptions", Wide(key));
+    const StoredText stored = ReadStoredText(WideZ(kSettingsApplication), WideZ(kSettingsSection), Wide(key));
     switch (stored.state) {
         case StoredText::State::Missing: return {SettingText::State::Missing, {}};
         case StoredText::State::Text: return {SettingText::State::Text, Utf16(stored.text)};

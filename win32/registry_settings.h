@@ -4,7 +4,7 @@
 
 namespace quorvex::win32 {
 
-// The calendar application's options: application "Quorvex", section "FormCalOptions".
+// The calendar application's options, read from the registry.
 class RegistrySettings final : public SettingsStore {
 public:
     SettingText ReadSetting(std::u16string_view key) override;

@@ -4,11 +4,14 @@
 
 #include <vector>
 
+#include "calendar_ids.h"
+
 namespace quorvex::win32 {
 namespace {
 
 std::wstring SectionPath(std::wstring_view application, std::wstring_view section) {
-    std::wstring path = L"Software\\VB and VBA Program Settings\\";
+    std::wstring path = reinterpret_cast<const wchar_t*>(kSettingsRoot);
+    path += L'\\';
     path += application;
     path += L'\\';
     path += section;

@@ -2,7 +2,7 @@
 
 #include "notify_icon.h"
 #include "text.h"
-#include "window_owner.h"
+#include "routed_window.h"
 
 namespace quorvex::win32 {
 namespace {
@@ -12,65 +12,47 @@ constexpr wchar_t kClassName[] = L"QuorvexTrayControl";
 // Menu command ids are the items' positions plus one.
 constexpr UINT CommandId(MenuItem item) { return static_cast<UINT>(item) + 1; }
 
-void RegisterClassOnce(HINSTANCE instance, WNDPROC proc) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kClassName;
-    RegisterClassExW(&wc);  // fails harmlessly when already registered
-}
-
 }  // namespace
 
-TrayWindow::TrayWindow(HINSTANCE instance, HWND mainWindow) : mainWindow_(mainWindow) {
-    RegisterClassOnce(instance, &WindowProc);
-    window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD, 0, 0, AxTrayCtl::kImage1Size, AxTrayCtl::kImage1Size,
-                              mainWindow, nullptr, instance, this);
+TrayWindow::TrayWindow(HINSTANCE instance, HWND mainWindow, AxTrayCtl& control)
+    : control_(control), mainWindow_(mainWindow) {
     menu_.reset(CreatePopupMenu());
     AppendMenuW(menu_.get(), MF_STRING, CommandId(MenuItem::ShowCal), L"Show Calendar");
     AppendMenuW(menu_.get(), MF_STRING, CommandId(MenuItem::CallOption), L"Options...");
     AppendMenuW(menu_.get(), MF_STRING, CommandId(MenuItem::AboutQuorvex), L"About Quorvex");
     AppendMenuW(menu_.get(), MF_STRING, CommandId(MenuItem::CloseQuorvex), L"Close Quorvex");
+    if (!mainWindow) return;
+    window_ = CreateRoutedWindow(*this, instance, kClassName, nullptr, 0, L"", WS_CHILD, AxTrayCtl::kImage1Size,
+                                 AxTrayCtl::kImage1Size, mainWindow);
 }
 
 TrayWindow::~TrayWindow() {
-    // The control may already be gone: a window still alive here is only taken down.
-    control_ = nullptr;
-    Destroy();
-}
-
-void TrayWindow::Destroy() {
     if (window_) DestroyWindow(window_);  // WM_DESTROY runs the control's teardown
 }
 
-LRESULT CALLBACK TrayWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = WindowOwner<TrayWindow>(window, message, lParam);
-    if (self && message == WM_NCDESTROY) self->window_ = nullptr;
-    else if (self && self->control_) return self->Handle(message, wParam, lParam);
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-LRESULT TrayWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TrayWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_MOUSEMOVE:
-            // The shell's callback: the mouse message on the icon sits where x would.
-            control_->OnCallback(static_cast<std::uintptr_t>(lParam));
+            // The shell's callback: the window lies on a hidden parent, so no real mouse moves.
+            control_.OnCallback(static_cast<std::uintptr_t>(lParam));
             return 0;
         case WM_COMMAND:
             if (HIWORD(wParam) == 0 && LOWORD(wParam) >= 1 && LOWORD(wParam) <= 4)
-                control_->OnMenuCommand(static_cast<MenuItem>(LOWORD(wParam) - 1));
+                control_.OnMenuCommand(static_cast<MenuItem>(LOWORD(wParam) - 1));
             return 0;
         case WM_SIZE:
-            control_->OnResized();
+            control_.OnResized();
             return 0;
         case WM_DESTROY:
-            control_->OnDestroyed();
-            control_ = nullptr;
+            control_.OnDestroyed();
             return 0;
+        case WM_NCDESTROY:
+            window_ = nullptr;
+            break;
         default:
-            return DefWindowProcW(window_, message, wParam, lParam);
+            break;
     }
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 bool TrayWindow::ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) {
@@ -90,11 +72,18 @@ void TrayWindow::SetMenuCaption(MenuItem item, std::u16string_view caption) {
     ModifyMenuW(menu_.get(), CommandId(item), MF_BYCOMMAND | MF_STRING, CommandId(item), text.c_str());
 }
 
-void TrayWindow::SetForegroundMainWindow() { SetForegroundWindow(mainWindow_); }
+void TrayWindow::SetForegroundMainWindow() {
+    // A popup menu of a window that is not in the foreground does not close when the user
+    // clicks elsewhere; the hidden main window takes the foreground for it.
+    SetForegroundWindow(mainWindow_);
+}
 
 void TrayWindow::TrackMenuAtCursor() {
     POINT cursor{};
     GetCursorPos(&cursor);
+    // No WM_NULL afterwards (the old workaround for a menu that would not reopen at the next
+    // click on Windows 95): with the main window in the foreground first the menu closes and
+    // reopens as it should, and nothing else is to happen after it.
     TrackPopupMenu(menu_.get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, window_, nullptr);
 }
 

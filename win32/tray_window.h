@@ -11,14 +11,17 @@ namespace quorvex::win32 {
 
 class TrayWindow final : public TrayPlatform {
 public:
-    // Creates the child window of `mainWindow` and the menu.
-    TrayWindow(HINSTANCE instance, HWND mainWindow);
+    // Creates the child window of `mainWindow` and the menu; the icon's callbacks, the menu's
+    // commands and the window's own notifications go to `control`. Handle() is null when the
+    // window could not be made.
+    TrayWindow(HINSTANCE instance, HWND mainWindow, AxTrayCtl& control);
     ~TrayWindow() override;
+    TrayWindow(const TrayWindow&) = delete;
+    TrayWindow& operator=(const TrayWindow&) = delete;
 
-    void Connect(AxTrayCtl& control) { control_ = &control; }
     HWND Handle() const { return window_; }
     HMENU Menu() const { return menu_.get(); }
-    void Destroy();
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     std::uintptr_t ControlWindow() override { return reinterpret_cast<std::uintptr_t>(window_); }
     bool ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) override;
@@ -33,13 +36,10 @@ public:
     void UnloadMainWindowAndEndProcess() override;
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-
+    AxTrayCtl& control_;
     HWND mainWindow_;
     HWND window_ = nullptr;
     UniqueMenu menu_;
-    AxTrayCtl* control_ = nullptr;
 };
 
 }  // namespace quorvex::win32

@@ -28,7 +28,7 @@ TEST(ConnectCalendar, NeverReplacesOrCallsAHeldReference) {
     p.link.ConnectCalendar();
     p.link.ConnectCalendar();
     EXPECT_TRUE(p.log.empty());
-    EXPECT_NE(p.link.gCalendar, nullptr);  // a failed Attach keeps the reference
+    EXPECT_TRUE(p.link.Connected());  // a failed Attach keeps the reference
 }
 
 TEST(ConnectCalendar, StaysEmptyWhenTheApplicationIsMissing) {
@@ -36,7 +36,7 @@ TEST(ConnectCalendar, StaysEmptyWhenTheApplicationIsMissing) {
     p.calendarClass.creatable = false;
     p.link.ConnectCalendar();
     EXPECT_EQ(p.log, (Lines{"GetRunningCalendar->none", "CreateCalendar->failed"}));
-    EXPECT_EQ(p.link.gCalendar, nullptr);
+    EXPECT_FALSE(p.link.Connected());
 }
 
 struct TitleCase {
@@ -95,7 +95,7 @@ TEST(ShowRequests, NothingHappensWithoutACalendarApplication) {
     Program p;
     p.calendarClass.creatable = false;
     p.link.ShowCalendarFromTray();
-    EXPECT_EQ(p.link.gCalendar, nullptr);
+    EXPECT_FALSE(p.link.Connected());
     EXPECT_EQ(p.log.back(), "CreateCalendar->failed");
 }
 
@@ -149,15 +149,15 @@ TEST(ServerGoneMend, NoServerToReconnectToLeavesTheLinkEmpty) {
     p.link.ShowCalendarFromTray();
     EXPECT_EQ(p.log, (Lines{"calendar1.ShowCalendar(1,-1)->0x80010108", "calendar1.Release",
                             "GetRunningCalendar->none", "CreateCalendar->failed"}));
-    EXPECT_EQ(p.link.gCalendar, nullptr);
+    EXPECT_FALSE(p.link.Connected());
 }
 
 struct OptionsCase {
     std::optional<std::u16string> ctrlShiftC;  // nullopt: key missing
     std::optional<std::u16string> windowsC;
-    std::int16_t before;
-    std::int16_t ctrlAfter;
-    std::int16_t winAfter;
+    bool before;  // both switches, from an earlier read
+    bool ctrlAfter;
+    bool winAfter;
 };
 
 void PrintTo(const OptionsCase& c, std::ostream* os) {
@@ -169,21 +169,23 @@ class LoadHotKeyOptions : public ::testing::TestWithParam<OptionsCase> {};
 TEST_P(LoadHotKeyOptions, ReadsBothSwitchesIndependently) {
     const OptionsCase& c = GetParam();
     Program p;
+    p.settings.Set(kKeyOptionCtrlShiftC, c.before ? u"True" : u"False");
+    p.settings.Set(kKeyOptionWindowsC, c.before ? u"True" : u"False");
+    p.link.LoadHotKeyOptions();
+    p.settings.values.clear();
     if (c.ctrlShiftC) p.settings.Set(kKeyOptionCtrlShiftC, *c.ctrlShiftC);
     if (c.windowsC) p.settings.Set(kKeyOptionWindowsC, *c.windowsC);
-    p.link.gOptionCtrlShiftC = c.before;
-    p.link.gOptionWindowsC = c.before;
     p.link.LoadHotKeyOptions();
-    EXPECT_EQ(p.link.gOptionCtrlShiftC, c.ctrlAfter);
-    EXPECT_EQ(p.link.gOptionWindowsC, c.winAfter);
+    EXPECT_EQ(p.link.CtrlShiftCOn(), c.ctrlAfter);
+    EXPECT_EQ(p.link.WindowsCOn(), c.winAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stored, LoadHotKeyOptions,
-    ::testing::Values(OptionsCase{std::nullopt, std::nullopt, 0, -1, 0}, OptionsCase{u"false", u"TRUE", -1, 0, -1},
-                      OptionsCase{u"0", u"1", 0, 0, -1}, OptionsCase{u"-1", u"0", 0, -1, 0},
-                      OptionsCase{u"yes", u"maybe", 0, 0, 0}, OptionsCase{u"yes", u"maybe", -1, -1, -1},
-                      OptionsCase{u"yes", u"True", 0, 0, -1}));
+    ::testing::Values(OptionsCase{std::nullopt, std::nullopt, false, true, false}, OptionsCase{u"false", u"TRUE", true, false, true},
+                      OptionsCase{u"0", u"1", false, false, true}, OptionsCase{u"-1", u"0", false, true, false},
+                      OptionsCase{u"yes", u"maybe", false, false, false}, OptionsCase{u"yes", u"maybe", true, true, true},
+                      OptionsCase{u"yes", u"True", false, false, true}));
 
 }  // namespace
 }  // namespace quorvex::testing

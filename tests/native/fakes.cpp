@@ -62,20 +62,17 @@ public:
     FakeCalendar(Log& log, CalendarScript& script, int id) : log_(log), script_(script), id_(id) {}
     ~FakeCalendar() override { Record("Release"); }
 
-    HResult ShowCalendar(std::int32_t& trigger, std::int16_t& flag) override {
-        return Call("ShowCalendar(" + std::to_string(trigger) + "," + std::to_string(flag) + ")", "ShowCalendar");
+    // Logged as the calendar application receives it: trigger, then the flag True (-1).
+    HResult ShowCalendar(ShowTrigger trigger) override {
+        return Call("ShowCalendar(" + std::to_string(static_cast<int>(trigger)) + ",-1)", "ShowCalendar");
     }
     HResult Attach() override { return Call("Attach", "Attach"); }
     HResult Detach() override { return Call("Detach", "Detach"); }
-    HResult AboutBox(std::unique_ptr<AboutBoxObject>& result) override {
-        const HResult hr = Call("AboutBox", "AboutBox");
-        if (script_.aboutReturnsObject) result = std::make_unique<FakeAboutBox>(log_, script_, id_);
-        return hr;
+    std::unique_ptr<AboutBoxObject> AboutBox() override {
+        if (Failed(Call("AboutBox", "AboutBox")) || !script_.aboutReturnsObject) return nullptr;
+        return std::make_unique<FakeAboutBox>(log_, script_, id_);
     }
-    HResult ShowOptions(std::int16_t& result) override {
-        result = -1;
-        return Call("ShowOptions", "ShowOptions");
-    }
+    HResult ShowOptions() override { return Call("ShowOptions", "ShowOptions"); }
 
 private:
     void Record(const std::string& what) { log_.push_back("calendar" + std::to_string(id_) + "." + what); }

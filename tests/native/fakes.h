@@ -168,10 +168,9 @@ struct Program {
     FakeMainPlatform mainPlatform{log};
     FakeTrayPlatform trayPlatform{log};
     GlobalsHotKey link{settings, calendarClass, foreground};
-    FormQuorvCaller form{mainPlatform, link};
-    AxTrayCtl tray{trayPlatform, form, link, calendarClass, MakePicture(31)};
+    FormQuorvCaller form{mainPlatform, link, tray};
+    AxTrayCtl tray{trayPlatform, form, link, MakePicture(31)};
 
-    Program() { form.AttachTray(tray); }
     // The log without the lines the test does not look at.
     std::vector<std::string> Calls(const std::vector<std::string>& prefixes) const;
 };

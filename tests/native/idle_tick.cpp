@@ -24,11 +24,11 @@ namespace {
 class SilentCalendar final : public CalendarObject {
 public:
     explicit SilentCalendar(int& calls) : calls_(calls) {}
-    HResult ShowCalendar(std::int32_t&, std::int16_t&) override { return ++calls_, 0; }
+    HResult ShowCalendar(ShowTrigger) override { return ++calls_, 0; }
     HResult Attach() override { return 0; }
     HResult Detach() override { return ++calls_, 0; }
-    HResult AboutBox(std::unique_ptr<AboutBoxObject>&) override { return ++calls_, 0; }
-    HResult ShowOptions(std::int16_t&) override { return ++calls_, 0; }
+    std::unique_ptr<AboutBoxObject> AboutBox() override { return ++calls_, nullptr; }
+    HResult ShowOptions() override { return ++calls_, 0; }
 
 private:
     int& calls_;

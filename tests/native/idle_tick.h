@@ -41,12 +41,11 @@ struct IdleProgram {
     FakeForeground foreground{log};
     FakeTrayPlatform trayPlatform{log};
     GlobalsHotKey link{settings, calendarClass, foreground};
-    FormQuorvCaller form{platform, link};
-    AxTrayCtl tray{trayPlatform, form, link, calendarClass, MakePicture(31)};
+    FormQuorvCaller form{platform, link, tray};
+    AxTrayCtl tray{trayPlatform, form, link, MakePicture(31)};
 
     IdleProgram() {
         settings.Set(kKeyOptionWindowsC, u"True");
-        form.AttachTray(tray);
         form.Load();
         form.Timer1_Timer();
         platform.keyQueries = platform.clockReadings = platform.otherCalls = 0;

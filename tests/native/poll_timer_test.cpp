@@ -83,8 +83,8 @@ TEST(HotKeyQueries, OrderAndCountFollowTheSwitches) {
 
 TEST(ClockReadings, CountWholeSecondsFromTheAutomationEpoch) {
     // Stamps are integers: two readings of the same second are equal however they were kept.
-    static_assert(std::is_integral_v<decltype(FormQuorvCaller::mLastHotKeyTime)>);
-    static_assert(std::is_integral_v<decltype(FormQuorvCaller::mLastConnectTime)>);
+    static_assert(std::is_integral_v<decltype(std::declval<FormQuorvCaller&>().LastHotKeyRequest())>);
+    static_assert(std::is_integral_v<decltype(std::declval<FormQuorvCaller&>().LastConnectAttempt())>);
     EXPECT_EQ(WholeSeconds({1899, 12, 30, 0, 0, 0}), 0);
     EXPECT_EQ(WholeSeconds({1899, 12, 29, 23, 59, 59}), -1);
     EXPECT_EQ(WholeSeconds({1900, 3, 1, 0, 0, 1}), 61 * 86400 + 1);  // 1900 has no 29 February
@@ -128,10 +128,9 @@ TEST(HotKeyThrottle, StampIsTakenAfterTheRequestReturns) {
     slow.platform = &p.mainPlatform;
     GlobalsHotKey link(p.settings, p.calendarClass, slow);
     link.LoadHotKeyOptions();
-    FormQuorvCaller form(p.mainPlatform, link);
-    form.AttachTray(p.tray);
+    FormQuorvCaller form(p.mainPlatform, link, p.tray);
     form.Timer1_Timer();
-    EXPECT_EQ(form.mLastHotKeyTime, WholeSeconds({2026, 12, 17, 10, 0, 5}));
+    EXPECT_EQ(form.LastHotKeyRequest(), WholeSeconds({2026, 12, 17, 10, 0, 5}));
 }
 
 TEST(Throttles, ClockSetBackDoesNotSilenceTheHotKeyOrTheReconnects) {
@@ -140,7 +139,7 @@ TEST(Throttles, ClockSetBackDoesNotSilenceTheHotKeyOrTheReconnects) {
     p.form.Timer1_Timer();
     p.mainPlatform.now.hour -= 1;  // end of daylight saving time
     p.calendarClass.running = false;
-    p.link.gCalendar.reset();
+    p.link.ReleaseCalendar();  // the connection is gone
     p.log.clear();
     p.form.Timer1_Timer();
     EXPECT_EQ(p.Calls({"calendar", "Create", "GetRunning"}),
@@ -213,12 +212,12 @@ TEST(DayIcon, MissingFileWhileShownRemovesTheIconForTheRestOfTheRun) {
     p.mainPlatform.files[u"C:\\Tools\\icons\\quorvex19.ico"] = 19;
     p.mainPlatform.AdvanceSeconds(86400);
     p.form.Timer1_Timer();
-    EXPECT_EQ(p.tray.Visible(), kFalse);
-    EXPECT_EQ(p.form.mIconDay, 18);
+    EXPECT_EQ(p.tray.Visible(), false);
+    EXPECT_EQ(p.form.IconDay(), 18);
     p.mainPlatform.AdvanceSeconds(86400);
     p.form.Timer1_Timer();
     EXPECT_EQ(p.Calls({"Shell"}), (Lines{"Shell_NotifyIcon(NIM_DELETE)"}));
-    EXPECT_EQ(p.tray.Visible(), kFalse);
+    EXPECT_EQ(p.tray.Visible(), false);
 }
 
 TEST(DayIcon, MissingFileAtStartShowsTheIconWithoutPictureUntilALaterDayLoads) {

@@ -88,8 +88,8 @@ TEST(StartUp, FullStartGivesTheTrayItsTextsAndShowsTheIcon) {
     EXPECT_EQ(r.uFlags, 7u);
     EXPECT_EQ(r.hIcon, 17u);
     EXPECT_STREQ(r.szTip, "Quorvex Quick Launch and hotkey listener (Ctrl-Shift-C)");
-    EXPECT_EQ(p.form.mIconDay, 17);
-    EXPECT_EQ(p.link.gOptionCtrlShiftC, kTrue);
+    EXPECT_EQ(p.form.IconDay(), 17);
+    EXPECT_EQ(p.link.CtrlShiftCOn(), true);
 }
 
 struct ShortcutCase {
@@ -120,7 +120,7 @@ TEST(StartUp, NotConvertibleCtrlShiftCNamesTheHotKeyThatIsNotLive) {
     Program p;
     p.settings.Set(kKeyOptionCtrlShiftC, u"yes");
     p.form.Load();
-    EXPECT_EQ(p.link.gOptionCtrlShiftC, kFalse);
+    EXPECT_EQ(p.link.CtrlShiftCOn(), false);
     EXPECT_EQ(p.tray.ToolTip(), u"Quorvex Quick Launch and hotkey listener (Ctrl-Shift-C)");
 }
 

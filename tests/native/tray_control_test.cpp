@@ -13,8 +13,8 @@ class RecordingHost final : public TrayEvents {
 public:
     Lines events;
     void MouseMove() override { events.push_back("MouseMove"); }
-    void MouseDown(std::int16_t& b) override { events.push_back("MouseDown(" + std::to_string(b) + ")"); }
-    void MouseUp(std::int16_t& b) override { events.push_back("MouseUp(" + std::to_string(b) + ")"); }
+    void MouseDown(MouseButton b) override { events.push_back("MouseDown(" + std::to_string(static_cast<int>(b)) + ")"); }
+    void MouseUp(MouseButton b) override { events.push_back("MouseUp(" + std::to_string(static_cast<int>(b)) + ")"); }
     void DblClick() override { events.push_back("DblClick"); }
 };
 
@@ -27,7 +27,7 @@ struct Control {
     FakeTrayPlatform platform{log};
     RecordingHost host;
     GlobalsHotKey link{settings, calendarClass, foreground};
-    AxTrayCtl tray{platform, host, link, calendarClass, MakePicture(31)};
+    AxTrayCtl tray{platform, host, link, MakePicture(31)};
 
     // One line per shell call: message, flags, id, icon and tip as the record held them.
     Lines Shell() const {
@@ -48,7 +48,7 @@ std::string SecondId() { return "34958"; }
 TEST(TrayRecord, AddFillsEveryFieldOfTheFirstRecordForm) {
     Control c;
     c.tray.ToolTip(u"tip");
-    c.tray.Visible(kTrue);
+    c.tray.Visible(true);
     ASSERT_EQ(c.platform.shellCalls.size(), 1u);
     const NotifyIconRecord& r = c.platform.shellCalls[0].record;
     EXPECT_EQ(r.cbSize, sizeof(NotifyIconRecord));
@@ -68,9 +68,9 @@ TEST(TrayRecord, AddFillsEveryFieldOfTheFirstRecordForm) {
 TEST(TrayRecord, IdsFollowTheSameSequenceEveryRun) {
     Control a, b;
     for (Control* c : {&a, &b}) {
-        c->tray.Visible(kTrue);
-        c->tray.Visible(kFalse);
-        c->tray.Visible(kTrue);
+        c->tray.Visible(true);
+        c->tray.Visible(false);
+        c->tray.Visible(true);
     }
     EXPECT_EQ(a.Shell(), b.Shell());
     EXPECT_EQ(a.platform.shellCalls[2].record.uID, 34958u);
@@ -84,38 +84,38 @@ TEST(TrayVisible, SequencesGiveTheseShellCallsAndNotices) {
         Lines notices;
     };
     const Case cases[] = {
-        {"true twice: one add", [](Control& c) { c.tray.Visible(kTrue); c.tray.Visible(kTrue); },
+        {"true twice: one add", [](Control& c) { c.tray.Visible(true); c.tray.Visible(true); },
          {"0 flags=3 id=" + kId1 + " icon=31 tip="}, {"Visible"}},
-        {"false while hidden: nothing", [](Control& c) { c.tray.Visible(kFalse); }, {}, {}},
+        {"false while hidden: nothing", [](Control& c) { c.tray.Visible(false); }, {}, {}},
         {"true false true: delete with the first id, add with a new one",
-         [](Control& c) { c.tray.Visible(kTrue); c.tray.Visible(kFalse); c.tray.Visible(kTrue); },
+         [](Control& c) { c.tray.Visible(true); c.tray.Visible(false); c.tray.Visible(true); },
          {"0 flags=3 id=" + kId1 + " icon=31 tip=", "2 flags=3 id=" + kId1 + " icon=31 tip=",
           "0 flags=3 id=" + SecondId() + " icon=31 tip="},
          {"Visible", "Visible", "Visible"}},
-        {"none while shown: delete, hidden", [](Control& c) { c.tray.Visible(kTrue); c.tray.Icon(nullptr); },
+        {"none while shown: delete, hidden", [](Control& c) { c.tray.Visible(true); c.tray.Icon(nullptr); },
          {"0 flags=3 id=" + kId1 + " icon=31 tip=", "2 flags=3 id=" + kId1 + " icon=31 tip="},
          {"Visible", "Visible", "Icon"}},
-        {"none then shown: no picture, no tip", [](Control& c) { c.tray.Icon(nullptr); c.tray.Visible(kTrue); },
+        {"none then shown: no picture, no tip", [](Control& c) { c.tray.Icon(nullptr); c.tray.Visible(true); },
          {"0 flags=1 id=" + kId1 + " icon=0 tip="}, {"Icon", "Visible"}},
-        {"none then tip then shown", [](Control& c) { c.tray.Icon(nullptr); c.tray.ToolTip(u"t"); c.tray.Visible(kTrue); },
+        {"none then tip then shown", [](Control& c) { c.tray.Icon(nullptr); c.tray.ToolTip(u"t"); c.tray.Visible(true); },
          {"0 flags=5 id=" + kId1 + " icon=0 tip=t"}, {"Icon", "ToolTip", "Visible"}},
         {"picture while hidden: stored for the add",
-         [](Control& c) { c.tray.Icon(MakePicture(9)); c.tray.Visible(kTrue); },
+         [](Control& c) { c.tray.Icon(MakePicture(9)); c.tray.Visible(true); },
          {"0 flags=3 id=" + kId1 + " icon=9 tip="}, {"Icon", "Visible"}},
         {"picture while shown: one modify, tip untouched",
-         [](Control& c) { c.tray.ToolTip(u"t"); c.tray.Visible(kTrue); c.tray.Icon(MakePicture(9)); },
+         [](Control& c) { c.tray.ToolTip(u"t"); c.tray.Visible(true); c.tray.Icon(MakePicture(9)); },
          {"0 flags=7 id=" + kId1 + " icon=31 tip=t", "1 flags=2 id=" + kId1 + " icon=9 tip=t"},
          {"ToolTip", "Visible", "Icon"}},
-        {"blank picture: NIF_ICON with handle 0", [](Control& c) { c.tray.Icon(MakePicture(0)); c.tray.Visible(kTrue); },
+        {"blank picture: NIF_ICON with handle 0", [](Control& c) { c.tray.Icon(MakePicture(0)); c.tray.Visible(true); },
          {"0 flags=3 id=" + kId1 + " icon=0 tip="}, {"Icon", "Visible"}},
         {"tip before the first add goes out with the add",
-         [](Control& c) { c.tray.ToolTip(u"  hello  "); c.tray.Visible(kTrue); },
+         [](Control& c) { c.tray.ToolTip(u"  hello  "); c.tray.Visible(true); },
          {"0 flags=7 id=" + kId1 + " icon=31 tip=hello"}, {"ToolTip", "Visible"}},
         {"empty tip while shown: modify with a lone NUL",
-         [](Control& c) { c.tray.ToolTip(u"t"); c.tray.Visible(kTrue); c.tray.ToolTip(u""); },
+         [](Control& c) { c.tray.ToolTip(u"t"); c.tray.Visible(true); c.tray.ToolTip(u""); },
          {"0 flags=7 id=" + kId1 + " icon=31 tip=t", "1 flags=4 id=" + kId1 + " icon=31 tip="},
          {"ToolTip", "Visible", "ToolTip"}},
-        {"empty tip at an add: no NIF_TIP", [](Control& c) { c.tray.ToolTip(u"   "); c.tray.Visible(kTrue); },
+        {"empty tip at an add: no NIF_TIP", [](Control& c) { c.tray.ToolTip(u"   "); c.tray.Visible(true); },
          {"0 flags=3 id=" + kId1 + " icon=31 tip="}, {"ToolTip", "Visible"}},
         {"destroy while hidden: a delete all the same", [](Control& c) { c.tray.OnDestroyed(); },
          {"2 flags=0 id=0 icon=0 tip="}, {}},
@@ -146,7 +146,7 @@ TEST(TrayToolTip, TrimsBlanksAndCutsAt63Bytes) {
         Control c;
         c.tray.ToolTip(k.set);
         EXPECT_EQ(c.tray.ToolTip(), k.stored);
-        c.tray.Visible(kTrue);
+        c.tray.Visible(true);
         EXPECT_EQ(std::string(c.platform.shellCalls.back().record.szTip), k.tip);
         EXPECT_EQ(c.platform.shellCalls.back().record.szTip[63], '\0');
     }
@@ -157,12 +157,12 @@ TEST(TrayToolTip, NeverSplitsADoubleByteCharacter) {
     c.platform.dbcs = true;
     // 62 single bytes and a two-byte character: 64 bytes would not fit, so the character goes.
     c.tray.ToolTip(std::u16string(62, u'a') + u"\u3042");
-    c.tray.Visible(kTrue);
+    c.tray.Visible(true);
     EXPECT_EQ(std::string(c.platform.shellCalls.back().record.szTip), std::string(62, 'a'));
     Control d;
     d.platform.dbcs = true;
     d.tray.ToolTip(std::u16string(61, u'a') + u"\u3042z");
-    d.tray.Visible(kTrue);
+    d.tray.Visible(true);
     EXPECT_EQ(std::string(d.platform.shellCalls.back().record.szTip), std::string(61, 'a') + "\x82\xA0");
 }
 
@@ -192,11 +192,11 @@ TEST(TrayCallback, DoubleClickGivesTwoMouseUps) {
 TEST(TrayTeardown, DeletesTheIconAndReleasesTheCalendarWithoutACall) {
     Control c;
     c.link.ConnectCalendar();
-    c.tray.Visible(kTrue);
+    c.tray.Visible(true);
     c.log.clear();
     c.tray.OnDestroyed();
     EXPECT_EQ(c.log, (Lines{"Shell_NotifyIcon(NIM_DELETE)", "calendar1.Release"}));
-    EXPECT_EQ(c.link.gCalendar, nullptr);
+    EXPECT_FALSE(c.link.Connected());
 }
 
 // A started program whose icon the task bar holds, and the task bar's broadcast.
@@ -256,7 +256,7 @@ TEST(TaskbarCreated, AddsAnIconWhoseFirstAddWasRefused) {
 
 TEST(TaskbarCreated, LeavesAHiddenIconAloneAndLoadsNothing) {
     Broadcast p;
-    p.tray.Visible(kFalse);
+    p.tray.Visible(false);
     p.log.clear();
     p.form.OnTaskbarCreated();
     EXPECT_TRUE(p.log.empty());

@@ -81,8 +81,8 @@ TEST(MenuOptions, UsesAnObjectOfItsOwnThenRereadsTheOptions) {
         p.settings.Set(kKeyOptionWindowsC, u"True");
         p.tray.OnMenuCommand(MenuItem::CallOption);
         EXPECT_EQ(p.Calls({"CreateCalendar", "calendar"}), k.expected) << k.name;
-        EXPECT_EQ(p.link.gOptionCtrlShiftC, kFalse) << k.name;
-        EXPECT_EQ(p.link.gOptionWindowsC, kTrue) << k.name;
+        EXPECT_EQ(p.link.CtrlShiftCOn(), false) << k.name;
+        EXPECT_EQ(p.link.WindowsCOn(), true) << k.name;
     }
 }
 
@@ -145,7 +145,7 @@ TEST(MenuAbout, ShowsTheAboutBoxOfAnObjectOfItsOwn) {
         p.script.results["Show"] = k.showResult;
         p.tray.OnMenuCommand(MenuItem::AboutQuorvex);
         EXPECT_EQ(p.log, k.expected) << k.name;
-        EXPECT_NE(p.link.gCalendar, nullptr) << k.name;
+        EXPECT_TRUE(p.link.Connected()) << k.name;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "foreground_window.h"
 #include "form_quorv_caller.h"
 #include "icon_picture.h"
+#include "listener.h"
 #include "main_window.h"
 #include "registry_settings.h"
 #include "settings_store.h"
@@ -68,8 +69,24 @@ QVX_TEST(registry_settings_read_the_calendar_applications_section) {
     CHECK(settings.ReadSetting(u"OptionWindowsC").state == SettingText::State::Missing);
 }
 
+// The main window and its tray control as the program makes them, with no calendar application.
+struct Windows {
+    struct NoCalendar final : CalendarClass {
+        CalendarRef GetRunningCalendar() override { return nullptr; }
+        CalendarRef CreateCalendar() override { return nullptr; }
+    } calendars;
+    win32::RegistrySettings settings;
+    win32::ForegroundTitle foreground;
+    GlobalsHotKey link{settings, calendars, foreground};
+    FormQuorvCaller form{main, link, tray};
+    AxTrayCtl tray{trayWindow, form, link, nullptr};
+    win32::MainWindow main{GetModuleHandleW(nullptr), form};
+    win32::TrayWindow trayWindow{GetModuleHandleW(nullptr), main.Handle(), tray};
+};
+
 QVX_TEST(main_window_is_a_hidden_disabled_tool_window_titled_FormQuorvCaller) {
-    win32::MainWindow main(GetModuleHandleW(nullptr));
+    Windows w;
+    win32::MainWindow& main = w.main;
     const HWND window = main.Handle();
     REQUIRE(window != nullptr);
     char title[64] = {};
@@ -89,25 +106,26 @@ QVX_TEST(main_window_is_a_hidden_disabled_tool_window_titled_FormQuorvCaller) {
 
 QVX_TEST(running_copy_mark_is_claimed_once_and_freed_with_its_owner) {
     {
-        win32::MainWindow first(GetModuleHandleW(nullptr));
-        CHECK(!first.AnotherCopyRunning());
-        win32::MainWindow second(GetModuleHandleW(nullptr));
-        CHECK(second.AnotherCopyRunning());
+        Windows first;
+        CHECK(!first.main.AnotherCopyRunning());
+        Windows second;
+        CHECK(second.main.AnotherCopyRunning());
     }
-    win32::MainWindow later(GetModuleHandleW(nullptr));
-    CHECK(!later.AnotherCopyRunning());
+    Windows later;
+    CHECK(!later.main.AnotherCopyRunning());
 }
 
 QVX_TEST(close_request_search_skips_the_own_window) {
-    win32::MainWindow own(GetModuleHandleW(nullptr));
-    CHECK_EQ(own.FindOtherWindow("FormQuorvCaller"), std::uintptr_t{0});
-    win32::MainWindow other(GetModuleHandleW(nullptr));
-    CHECK_EQ(own.FindOtherWindow("FormQuorvCaller"), reinterpret_cast<std::uintptr_t>(other.Handle()));
-    CHECK_EQ(other.FindOtherWindow("FormQuorvCaller"), reinterpret_cast<std::uintptr_t>(own.Handle()));
+    Windows own;
+    CHECK_EQ(own.main.FindOtherWindow("FormQuorvCaller"), std::uintptr_t{0});
+    Windows other;
+    CHECK_EQ(own.main.FindOtherWindow("FormQuorvCaller"), reinterpret_cast<std::uintptr_t>(other.main.Handle()));
+    CHECK_EQ(other.main.FindOtherWindow("FormQuorvCaller"), reinterpret_cast<std::uintptr_t>(own.main.Handle()));
 }
 
 QVX_TEST(executable_folder_has_no_trailing_backslash) {
-    win32::MainWindow main(GetModuleHandleW(nullptr));
+    Windows w;
+    win32::MainWindow& main = w.main;
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring expected(path);
@@ -116,7 +134,8 @@ QVX_TEST(executable_folder_has_no_trailing_backslash) {
 }
 
 QVX_TEST(pictures_load_from_icon_files_at_the_small_icon_size) {
-    win32::MainWindow main(GetModuleHandleW(nullptr));
+    Windows w;
+    win32::MainWindow& main = w.main;
     const std::u16string icons = main.ExecutableFolder() + u"\\icons\\quorvex";
     const Picture day = win32::LoadIconPicture(icons + u"8.ico");
     REQUIRE(day != nullptr);
@@ -143,7 +162,8 @@ bool IconAlive(std::uintptr_t handle) {
 }
 
 QVX_TEST(a_picture_frees_its_icon_when_the_last_holder_lets_go) {
-    win32::MainWindow main(GetModuleHandleW(nullptr));
+    Windows w;
+    win32::MainWindow& main = w.main;
     Picture first = win32::LoadIconPicture(main.ExecutableFolder() + u"\\icons\\quorvex17.ico");
     REQUIRE(first != nullptr);
     const std::uintptr_t handle = first->Handle();
@@ -155,8 +175,9 @@ QVX_TEST(a_picture_frees_its_icon_when_the_last_holder_lets_go) {
 }
 
 QVX_TEST(tray_menu_has_four_plain_items_and_takes_the_shortcut_caption) {
-    win32::MainWindow main(GetModuleHandleW(nullptr));
-    win32::TrayWindow tray(GetModuleHandleW(nullptr), main.Handle());
+    Windows w;
+    win32::MainWindow& main = w.main;
+    win32::TrayWindow& tray = w.trayWindow;
     REQUIRE(tray.Handle() != nullptr);
     CHECK(GetParent(tray.Handle()) == main.Handle());
     tray.SetMenuCaption(MenuItem::ShowCal, u"Show Calendar\tWindows Key-C");
@@ -172,6 +193,47 @@ QVX_TEST(tray_menu_has_four_plain_items_and_takes_the_shortcut_caption) {
         CHECK((state & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR | MF_POPUP)) == 0);
     }
     CHECK_EQ(GetMenuDefaultItem(menu, FALSE, 0), static_cast<UINT>(-1));
+}
+
+// Refuses, on this thread, the creation of windows of one class.
+class RefusedWindowClass {
+public:
+    explicit RefusedWindowClass(const wchar_t* name) {
+        refused_ = name;
+        hook_ = SetWindowsHookExW(WH_CBT, &Hook, nullptr, GetCurrentThreadId());
+    }
+    ~RefusedWindowClass() {
+        UnhookWindowsHookEx(hook_);
+        // A main window that did get made posted its quit message when it went.
+        MSG message;
+        PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    }
+    bool Installed() const { return hook_ != nullptr; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_CREATEWND) {
+            wchar_t name[64] = {};
+            GetClassNameW(reinterpret_cast<HWND>(wParam), name, 64);
+            if (std::wstring(name) == refused_) return 1;
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static inline std::wstring refused_;
+    HHOOK hook_ = nullptr;
+};
+
+QVX_TEST(a_listener_whose_windows_cannot_be_made_ends_at_once_and_leaves_no_mark) {
+    for (const wchar_t* refused : {L"QuorvexFormQuorvCaller", L"QuorvexTrayControl"}) {
+        {
+            RefusedWindowClass refusal(refused);
+            REQUIRE(refusal.Installed());
+            win32::Listener listener(GetModuleHandleW(nullptr));
+            CHECK_EQ(listener.Run(), win32::kExitNoWindow);
+        }
+        Windows next;
+        CHECK(!next.main.AnotherCopyRunning());
+    }
 }
 
 QVX_TEST(foreground_title_is_empty_without_a_foreground_window_and_read_as_ansi) {

@@ -1,4 +1,4 @@
-// The calendar application's automation objects as the listener calls them. Destroying a
+// The calendar application's automation objects as the listener uses them. Destroying a
 // reference releases it without calling any of the object's methods.
 #pragma once
 
@@ -11,6 +11,9 @@ using HResult = std::int32_t;
 
 inline bool Failed(HResult hr) { return hr < 0; }
 
+// Who asks the calendar application to show itself; it receives the value as the trigger.
+enum class ShowTrigger : std::int32_t { HotKey = 0, Tray = 1 };
+
 class AboutBoxObject {
 public:
     virtual ~AboutBoxObject() = default;
@@ -20,11 +23,14 @@ public:
 class CalendarObject {
 public:
     virtual ~CalendarObject() = default;
-    virtual HResult ShowCalendar(std::int32_t& trigger, std::int16_t& flag) = 0;
+    // The application shows itself; the flag it receives is always True.
+    virtual HResult ShowCalendar(ShowTrigger trigger) = 0;
     virtual HResult Attach() = 0;
     virtual HResult Detach() = 0;
-    virtual HResult AboutBox(std::unique_ptr<AboutBoxObject>& result) = 0;
-    virtual HResult ShowOptions(std::int16_t& result) = 0;
+    // The about-box object, or none when the call failed or gave none.
+    virtual std::unique_ptr<AboutBoxObject> AboutBox() = 0;
+    // Returns when the user has closed the options dialog; its answer is not used.
+    virtual HResult ShowOptions() = 0;
 };
 
 using CalendarRef = std::unique_ptr<CalendarObject>;
