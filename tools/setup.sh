@@ -11,6 +11,7 @@ packages=(
   libwine-dev wine wine64
   xvfb x11-utils python3
   imagemagick
+  nsis
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds the three presets, runs the native unit
-# tests, then the Windows tests (the Win32 layer and end to end) under Wine.
+# tests, then the Windows tests (the Win32 layer, end to end, the installer) under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,4 +20,6 @@ status=0
 ctest --preset native || status=1
 ctest --preset native-sanitize -R '^native_tests$' || status=1
 ctest --preset win64 || status=1
+# The 32-bit package is checked from Linux; its install test needs a 32-bit Wine.
+ctest --test-dir build/win32 -R '^package_contents$' --output-on-failure || status=1
 exit $status
