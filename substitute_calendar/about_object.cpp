@@ -1,13 +1,13 @@
 #include "about_object.h"
 
 #include "dialogs.h"
-#include "journal.h"
+#include "journal_writer.h"
 #include "server.h"
 #include "test_switches.h"
 
 #include <new>
 
-namespace qvx {
+namespace quorvex::testbed {
 
 ComPtr<AboutObject> AboutObject::Create() {
     return ComPtr<AboutObject>::Adopt(new (std::nothrow) AboutObject());
@@ -50,4 +50,4 @@ HRESULT AboutObject::Show() {
     return S_OK;
 }
 
-}  // namespace qvx
+}  // namespace quorvex::testbed

@@ -6,7 +6,9 @@
 
 #include <quorvex.h>
 
-namespace qvx {
+namespace quorvex::testbed {
+
+using win32::ComPtr;
 
 class AboutObject final : public DispatchImpl<IQuorvexAboutBox> {
 public:
@@ -29,4 +31,4 @@ private:
     unsigned long id_;
 };
 
-}  // namespace qvx
+}  // namespace quorvex::testbed

@@ -3,7 +3,7 @@
 #include "about_object.h"
 #include "calendar_window.h"
 #include "dialogs.h"
-#include "journal.h"
+#include "journal_writer.h"
 #include "options_store.h"
 #include "server.h"
 #include "test_switches.h"
@@ -11,7 +11,7 @@
 #include <new>
 #include <string>
 
-namespace qvx {
+namespace quorvex::testbed {
 namespace {
 
 // Clients that said Attach and not yet Detach, over all calendar objects.
@@ -122,4 +122,4 @@ HRESULT CalendarObject::ShowOptions(short* result) {
     return S_OK;
 }
 
-}  // namespace qvx
+}  // namespace quorvex::testbed

@@ -6,7 +6,9 @@
 
 #include <quorvex.h>
 
-namespace qvx {
+namespace quorvex::testbed {
+
+using win32::ComPtr;
 
 class CalendarObject final : public DispatchImpl<IQuorvexCalendar> {
 public:
@@ -33,4 +35,4 @@ private:
     unsigned long id_;
 };
 
-}  // namespace qvx
+}  // namespace quorvex::testbed

@@ -4,7 +4,7 @@
 
 #include <commctrl.h>
 
-namespace qvx {
+namespace quorvex::testbed {
 namespace {
 
 HWND g_window = nullptr;
@@ -72,4 +72,4 @@ void CloseCalendarWindow() {
     if (g_window) DestroyWindow(g_window);
 }
 
-}  // namespace qvx
+}  // namespace quorvex::testbed

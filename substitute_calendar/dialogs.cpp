@@ -1,10 +1,10 @@
 #include "dialogs.h"
 
-#include "resource_ids.h"
+#include "substitute_resources.h"
 
 #include <windows.h>
 
-namespace qvx {
+namespace quorvex::testbed {
 namespace {
 
 struct OptionBox {
@@ -79,4 +79,4 @@ void RunAboutDialog() {
     DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ABOUT), nullptr, AboutDialogProc, 0);
 }
 
-}  // namespace qvx
+}  // namespace quorvex::testbed

@@ -3,11 +3,11 @@
 
 #include "options_store.h"
 
-namespace qvx {
+namespace quorvex::testbed {
 
 // Shows the options as given; on OK stores the user's choice in `options` and returns true.
 bool RunOptionsDialog(CalendarOptions& options);
 
 void RunAboutDialog();
 
-}  // namespace qvx
+}  // namespace quorvex::testbed

@@ -5,7 +5,9 @@
 
 #include <oleauto.h>
 
-namespace qvx {
+namespace quorvex::testbed {
+
+using win32::ComPtr;
 
 template <class Interface>
 class DispatchImpl : public Interface {
@@ -44,4 +46,4 @@ private:
     InterfaceTypeInfo info_;
 };
 
-}  // namespace qvx
+}  // namespace quorvex::testbed

@@ -3,8 +3,9 @@
 //   /RegServer, /UnregServer   register or remove the server (exit code 0 on success)
 //   /Embedding                 started by COM: serve until the last client is gone
 //   (no switch)                started by hand: also create the running instance, serve until closed
-#include "journal.h"
-#include "module_path.h"
+#include "journal_writer.h"
+#include "process_environment.h"
+#include "unique_handle.h"
 #include "registration.h"
 #include "server.h"
 #include "test_switches.h"
@@ -21,10 +22,6 @@ namespace {
 
 enum class Command { Register, Unregister, Embedding, Standalone };
 
-struct LocalFreer {
-    void operator()(void* p) const { LocalFree(p); }
-};
-
 bool IsSwitch(std::wstring_view argument, std::wstring_view name) {
     if (argument.empty() || (argument.front() != L'/' && argument.front() != L'-')) return false;
     argument.remove_prefix(1);
@@ -34,9 +31,10 @@ bool IsSwitch(std::wstring_view argument, std::wstring_view name) {
 
 Command ParseCommandLine() {
     int count = 0;
-    std::unique_ptr<LPWSTR, LocalFreer> arguments(CommandLineToArgvW(GetCommandLineW(), &count));
+    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    const quorvex::win32::UniqueLocalMemory owner(arguments);
     for (int i = 1; arguments && i < count; ++i) {
-        const std::wstring_view argument = arguments.get()[i];
+        const std::wstring_view argument = arguments[i];
         if (IsSwitch(argument, L"RegServer")) return Command::Register;
         if (IsSwitch(argument, L"UnregServer")) return Command::Unregister;
         if (IsSwitch(argument, L"Embedding") || IsSwitch(argument, L"Automation")) return Command::Embedding;
@@ -46,21 +44,21 @@ Command ParseCommandLine() {
 
 using quorvex::win32::ComApartment;
 
-int Serve(qvx::StartMode mode) {
-    qvx::OpenJournal();
-    qvx::LoadTestSwitches();
+int Serve(quorvex::testbed::StartMode mode) {
+    quorvex::testbed::OpenJournal();
+    quorvex::testbed::LoadTestSwitches();
 
     ComApartment apartment;
     if (FAILED(apartment.Status())) {
-        qvx::Journal(0, "ServerExit reason=error" + qvx::ResultField(apartment.Status()));
+        quorvex::testbed::Journal(0, "ServerExit reason=error" + quorvex::testbed::ResultField(apartment.Status()));
         return 1;
     }
-    qvx::TypeLibraryScope types;
+    quorvex::testbed::TypeLibraryScope types;
     if (FAILED(types.Status())) {
-        qvx::Journal(0, "ServerExit reason=error" + qvx::ResultField(types.Status()));
+        quorvex::testbed::Journal(0, "ServerExit reason=error" + quorvex::testbed::ResultField(types.Status()));
         return 1;
     }
-    return qvx::RunServer(mode);
+    return quorvex::testbed::RunServer(mode);
 }
 
 }  // namespace
@@ -68,13 +66,13 @@ int Serve(qvx::StartMode mode) {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     switch (ParseCommandLine()) {
         case Command::Register:
-            return static_cast<int>(qvx::RegisterServer(qvx::ModulePath()));
+            return static_cast<int>(quorvex::testbed::RegisterServer(quorvex::win32::ExecutablePath()));
         case Command::Unregister:
-            return static_cast<int>(qvx::UnregisterServer());
+            return static_cast<int>(quorvex::testbed::UnregisterServer());
         case Command::Embedding:
-            return Serve(qvx::StartMode::Embedding);
+            return Serve(quorvex::testbed::StartMode::Embedding);
         case Command::Standalone:
-            return Serve(qvx::StartMode::Standalone);
+            return Serve(quorvex::testbed::StartMode::Standalone);
     }
     return 1;
 }

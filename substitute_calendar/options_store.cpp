@@ -1,20 +1,23 @@
 #include "options_store.h"
 
-#include <settings_store.h>
+#include "calendar_ids.h"
+#include "settings_store.h"
+#include "wide_text.h"
 
 #include <windows.h>
 
-namespace qvx {
+namespace quorvex::testbed {
 
 namespace store = quorvex::win32;
 
 namespace {
 
-constexpr wchar_t kApplication[] = L"Quorvex";
-constexpr wchar_t kSection[] = L"FormCalOptions";
-constexpr wchar_t kCtrlShiftC[] = L"OptionCtrlShiftC";
-constexpr wchar_t kWindowsC[] = L"OptionWindowsC";
-constexpr wchar_t kShowInTray[] = L"CheckShowInSystemTray";
+using win32::AsWide;
+const wchar_t* const kApplication = AsWide(kSettingsApplication);
+const wchar_t* const kSection = AsWide(kSettingsSection);
+const wchar_t* const kCtrlShiftC = AsWide(kKeyOptionCtrlShiftC);
+const wchar_t* const kWindowsC = AsWide(kKeyOptionWindowsC);
+const wchar_t* const kShowInTray = AsWide(kKeyCheckShowInSystemTray);
 
 bool SameText(std::wstring_view a, std::wstring_view b) {
     return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
@@ -53,4 +56,4 @@ bool SaveOptionTexts(const NamedTexts& texts) {
     return ok;
 }
 
-}  // namespace qvx
+}  // namespace quorvex::testbed

@@ -4,7 +4,7 @@
 
 #include "test_switches.h"
 
-namespace qvx {
+namespace quorvex::testbed {
 
 struct CalendarOptions {
     bool ctrlShiftC = false;  // OptionCtrlShiftC, stored "True"/"False"
@@ -20,4 +20,4 @@ bool SaveCalendarOptions(const CalendarOptions& options);
 // Stores texts as given, for the three option keys only; other names are ignored.
 bool SaveOptionTexts(const NamedTexts& texts);
 
-}  // namespace qvx
+}  // namespace quorvex::testbed

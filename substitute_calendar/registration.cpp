@@ -1,13 +1,17 @@
 #include "registration.h"
 
+#include "calendar_ids.h"
+#include "unique_handle.h"
+#include "wide_text.h"
+
 #include <quorvex.h>
 
 #include <vector>
 
-namespace qvx {
+namespace quorvex::testbed {
 namespace {
 
-constexpr wchar_t kProgId[] = L"QuorvexV3.Quorvex";
+const wchar_t* const kProgId = win32::AsWide(kCalendarProgId);
 constexpr wchar_t kClassName[] = L"Quorvex calendar application";
 constexpr wchar_t kTypeLibName[] = L"Quorvex calendar application";
 constexpr wchar_t kTypeLibVersion[] = L"1.0";
@@ -18,13 +22,6 @@ constexpr wchar_t kTypeLibPlatform[] = L"win64";
 #else
 constexpr wchar_t kTypeLibPlatform[] = L"win32";
 #endif
-
-struct KeyCloser {
-    HKEY key = nullptr;
-    ~KeyCloser() {
-        if (key) RegCloseKey(key);
-    }
-};
 
 std::wstring GuidText(REFGUID guid) {
     wchar_t text[40];
@@ -73,24 +70,24 @@ std::vector<Value> RegistryValues(const std::wstring& exePath) {
 }
 
 LONG WriteValue(HKEY classes, const Value& value) {
-    KeyCloser k;
-    LONG rc = RegCreateKeyExW(classes, value.key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k.key, nullptr);
+    win32::UniqueRegKey k;
+    LONG rc = RegCreateKeyExW(classes, value.key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, k.put(), nullptr);
     if (rc != ERROR_SUCCESS) return rc;
-    return RegSetValueExW(k.key, value.name.empty() ? nullptr : value.name.c_str(), 0, REG_SZ,
+    return RegSetValueExW(k.get(), value.name.empty() ? nullptr : value.name.c_str(), 0, REG_SZ,
                           reinterpret_cast<const BYTE*>(value.data.c_str()),
                           static_cast<DWORD>((value.data.size() + 1) * sizeof(wchar_t)));
 }
 
-LONG OpenClasses(HKEY root, REGSAM access, KeyCloser& classes) {
-    return RegCreateKeyExW(root, L"Software\\Classes", 0, nullptr, 0, access, nullptr, &classes.key, nullptr);
+LONG OpenClasses(HKEY root, REGSAM access, win32::UniqueRegKey& classes) {
+    return RegCreateKeyExW(root, L"Software\\Classes", 0, nullptr, 0, access, nullptr, classes.put(), nullptr);
 }
 
 LONG WriteAll(HKEY root, const std::vector<Value>& values) {
-    KeyCloser classes;
+    win32::UniqueRegKey classes;
     LONG rc = OpenClasses(root, KEY_CREATE_SUB_KEY | KEY_SET_VALUE, classes);
     for (const auto& value : values) {
         if (rc != ERROR_SUCCESS) break;
-        rc = WriteValue(classes.key, value);
+        rc = WriteValue(classes.get(), value);
     }
     return rc;
 }
@@ -98,10 +95,10 @@ LONG WriteAll(HKEY root, const std::vector<Value>& values) {
 bool IsGone(LONG rc) { return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND; }
 
 LONG RemoveAll(HKEY root) {
-    KeyCloser classes;
+    win32::UniqueRegKey classes;
     // Read access is enough here: each deletion asks for its own rights, so a root we may not
     // write to only fails if it actually holds our keys.
-    LONG rc = RegOpenKeyExW(root, L"Software\\Classes", 0, KEY_READ, &classes.key);
+    LONG rc = RegOpenKeyExW(root, L"Software\\Classes", 0, KEY_READ, classes.put());
     if (rc == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
     if (rc != ERROR_SUCCESS) return rc;
 
@@ -115,11 +112,11 @@ LONG RemoveAll(HKEY root) {
     };
     LONG result = ERROR_SUCCESS;
     for (const auto& tree : trees) {
-        rc = RegDeleteTreeW(classes.key, tree.c_str());
+        rc = RegDeleteTreeW(classes.get(), tree.c_str());
         if (!IsGone(rc)) result = rc;
     }
     // The library key itself only if no other version is registered under it.
-    RegDeleteKeyW(classes.key, (L"TypeLib\\" + libid).c_str());
+    RegDeleteKeyW(classes.get(), (L"TypeLib\\" + libid).c_str());
     return result;
 }
 
@@ -141,4 +138,4 @@ LONG UnregisterServer() {
     return machine != ERROR_SUCCESS ? machine : user;
 }
 
-}  // namespace qvx
+}  // namespace quorvex::testbed

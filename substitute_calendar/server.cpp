@@ -2,7 +2,7 @@
 
 #include "calendar_object.h"
 #include "calendar_window.h"
-#include "journal.h"
+#include "journal_writer.h"
 #include "test_switches.h"
 
 #include <quorvex.h>
@@ -17,7 +17,7 @@
 // Everything here runs on the one apartment thread: COM delivers every call to our
 // objects through that thread's message queue, so no locking is needed.
 
-namespace qvx {
+namespace quorvex::testbed {
 namespace {
 
 constexpr UINT kCheckLifetime = WM_APP + 1;
@@ -254,4 +254,4 @@ int RunServer(StartMode mode) {
     return 0;
 }
 
-}  // namespace qvx
+}  // namespace quorvex::testbed

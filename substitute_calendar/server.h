@@ -11,7 +11,7 @@
 
 #include <unknwn.h>
 
-namespace qvx {
+namespace quorvex::testbed {
 
 enum class StartMode { Embedding, Standalone };
 
@@ -26,4 +26,4 @@ int RunServer(StartMode mode);
 unsigned long ObjectStarted(IUnknown* object);
 void ObjectEnded(unsigned long id);
 
-}  // namespace qvx
+}  // namespace quorvex::testbed

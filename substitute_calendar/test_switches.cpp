@@ -1,13 +1,15 @@
 #include "test_switches.h"
 
-#include "environment.h"
+#include "process_environment.h"
 
 #include <cwchar>
 
-namespace qvx {
+namespace quorvex::testbed {
 namespace {
 
 TestSwitches g_switches;
+
+std::wstring EnvironmentText(const wchar_t* name) { return win32::EnvironmentValue(name).value_or(L""); }
 
 std::wstring_view Trim(std::wstring_view text) {
     const auto first = text.find_first_not_of(L" \t");
@@ -77,4 +79,4 @@ void HangIfAsked(const MethodSwitches& switches) {
     if (switches.hangMs > 0) Sleep(switches.hangMs);
 }
 
-}  // namespace qvx
+}  // namespace quorvex::testbed

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace qvx {
+namespace quorvex::testbed {
 
 using NamedTexts = std::vector<std::pair<std::wstring, std::wstring>>;
 
@@ -43,4 +43,4 @@ MethodSwitches SwitchesFor(std::wstring_view method);
 // Sleeps for a requested hang; nothing is pumped meanwhile, like a busy application.
 void HangIfAsked(const MethodSwitches& switches);
 
-}  // namespace qvx
+}  // namespace quorvex::testbed

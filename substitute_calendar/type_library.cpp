@@ -1,12 +1,12 @@
 #include "type_library.h"
 
-#include "module_path.h"
+#include "process_environment.h"
 
 #include <quorvex.h>
 
 #include <oleauto.h>
 
-namespace qvx {
+namespace quorvex::testbed {
 namespace {
 
 InterfaceTypeInfo g_calendar;
@@ -28,7 +28,7 @@ HRESULT LoadInterface(ITypeLib* library, REFIID iid, InterfaceTypeInfo& out) {
 
 TypeLibraryScope::TypeLibraryScope() {
     ComPtr<ITypeLib> library;
-    status_ = LoadTypeLibEx(ModulePath().c_str(), REGKIND_NONE, library.Put());
+    status_ = LoadTypeLibEx(win32::ExecutablePath().c_str(), REGKIND_NONE, library.Put());
     if (SUCCEEDED(status_)) status_ = LoadInterface(library.Get(), IID_IQuorvexCalendar, g_calendar);
     if (SUCCEEDED(status_)) status_ = LoadInterface(library.Get(), IID_IQuorvexAboutBox, g_aboutBox);
 }
@@ -41,4 +41,4 @@ TypeLibraryScope::~TypeLibraryScope() {
 const InterfaceTypeInfo& CalendarTypeInfo() { return g_calendar; }
 const InterfaceTypeInfo& AboutBoxTypeInfo() { return g_aboutBox; }
 
-}  // namespace qvx
+}  // namespace quorvex::testbed

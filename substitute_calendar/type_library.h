@@ -6,7 +6,9 @@
 
 #include <oaidl.h>
 
-namespace qvx {
+namespace quorvex::testbed {
+
+using win32::ComPtr;
 
 struct InterfaceTypeInfo {
     ComPtr<ITypeInfo> dispatch;  // what GetTypeInfo hands out
@@ -29,4 +31,4 @@ private:
 const InterfaceTypeInfo& CalendarTypeInfo();
 const InterfaceTypeInfo& AboutBoxTypeInfo();
 
-}  // namespace qvx
+}  // namespace quorvex::testbed

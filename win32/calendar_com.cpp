@@ -6,7 +6,7 @@
 #include "calendar_ids.h"
 #include "quorvex.h"
 #include "com_ptr.h"
-#include "text.h"
+#include "text_conversion.h"
 
 namespace quorvex::win32 {
 namespace {
@@ -54,7 +54,7 @@ private:
 // reference that is there counts.
 CalendarRef ComCalendarClass::GetRunningCalendar() {
     CLSID clsid{};
-    if (FAILED(CLSIDFromProgID(WideZ(kCalendarProgId), &clsid))) return nullptr;
+    if (FAILED(CLSIDFromProgID(AsWide(kCalendarProgId), &clsid))) return nullptr;
     ComPtr<IUnknown> running;
     if (FAILED(GetActiveObject(clsid, nullptr, running.Put())) || !running) return nullptr;
     ComPtr<IQuorvexCalendar> calendar;

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "text.h"
+#include "text_conversion.h"
 
 namespace quorvex::win32 {
 

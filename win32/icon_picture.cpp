@@ -1,6 +1,6 @@
 #include "icon_picture.h"
 
-#include "text.h"
+#include "text_conversion.h"
 #include "unique_handle.h"
 
 namespace quorvex::win32 {

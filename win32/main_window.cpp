@@ -1,8 +1,9 @@
 #include "main_window.h"
 
 #include "icon_picture.h"
+#include "process_environment.h"
 #include "resource_ids.h"
-#include "text.h"
+#include "text_conversion.h"
 #include "routed_window.h"
 
 namespace quorvex::win32 {
@@ -131,16 +132,7 @@ LocalTime MainWindow::LocalNow() {
     return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
 }
 
-std::u16string MainWindow::ExecutableFolder() {
-    std::wstring path(32768, L'\0');
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    path.resize(length);
-    const std::size_t slash = path.find_last_of(L"\\/");
-    if (slash == std::wstring::npos) return {};
-    // The root of a drive keeps its backslash, as "C:\".
-    path.resize(slash == 2 && path[1] == L':' ? slash + 1 : slash);
-    return Utf16(path);
-}
+std::u16string MainWindow::ExecutableFolder() { return Utf16(win32::ExecutableFolder()); }
 
 Picture MainWindow::LoadPicture(std::u16string_view path) { return LoadIconPicture(path); }
 

@@ -1,7 +1,7 @@
 #include "tray_window.h"
 
 #include "notify_icon.h"
-#include "text.h"
+#include "text_conversion.h"
 #include "routed_window.h"
 
 namespace quorvex::win32 {

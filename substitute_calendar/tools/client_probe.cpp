@@ -18,7 +18,9 @@
 // One line per step on stdout, flushed at once:  <step> hr=0x%08X ms=<elapsed>[ <name>=<value>]...
 // Exit code 0 when every step succeeded, 1 when any failed, 2 for a usage error. Steps after a
 // failure still run.
+#include "calendar_ids.h"
 #include "com_ptr.h"
+#include "wide_text.h"
 
 #include <quorvex.h>
 
@@ -33,7 +35,7 @@
 
 namespace {
 
-using qvx::ComPtr;
+using quorvex::win32::ComPtr;
 
 struct Outcome {
     HRESULT hr = S_OK;
@@ -51,7 +53,7 @@ public:
     VARIANT value;
 };
 
-HRESULT CalendarClsid(CLSID& clsid) { return CLSIDFromProgID(L"QuorvexV3.Quorvex", &clsid); }
+HRESULT CalendarClsid(CLSID& clsid) { return CLSIDFromProgID(quorvex::win32::AsWide(quorvex::kCalendarProgId), &clsid); }
 
 class ExceptionInfo {
 public:

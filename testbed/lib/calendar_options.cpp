@@ -1,12 +1,14 @@
 #include "calendar_options.h"
 
+#include "calendar_ids.h"
 #include "settings_store.h"
+#include "wide_text.h"
 
 namespace quorvex::testbed {
 namespace {
 
-constexpr wchar_t kApplication[] = L"Quorvex";
-constexpr wchar_t kSection[] = L"FormCalOptions";
+const wchar_t* const kApplication = win32::AsWide(kSettingsApplication);
+const wchar_t* const kSection = win32::AsWide(kSettingsSection);
 
 }  // namespace
 

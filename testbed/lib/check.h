@@ -10,7 +10,7 @@
 // The output ends with the line "N passed, N failed"; the exit code is non-zero on any failure.
 #pragma once
 
-#include "text.h"
+#include "text_and_paths.h"
 
 #include <cstdint>
 #include <optional>

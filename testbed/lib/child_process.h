@@ -2,7 +2,7 @@
 // deadline, and ended, if need be, through their own handle only.
 #pragma once
 
-#include "owned_handle.h"
+#include "unique_handle.h"
 #include "wait_until.h"
 
 #include <windows.h>
@@ -29,7 +29,7 @@ public:
     ~ChildProcess();
 
     DWORD Pid() const { return pid_; }
-    HANDLE Handle() const { return process_.Get(); }
+    HANDLE Handle() const { return process_.get(); }
     bool IsRunning() const;
     // True once the process has ended; false when it still runs at the deadline.
     bool WaitForExit(milliseconds deadline = kDefaultDeadline) const;
@@ -39,9 +39,9 @@ public:
     bool Terminate(UINT exitCode = 1);
 
 private:
-    ChildProcess(OwnedHandle process, DWORD pid) : process_(std::move(process)), pid_(pid) {}
+    ChildProcess(win32::UniqueKernelHandle process, DWORD pid) : process_(std::move(process)), pid_(pid) {}
 
-    OwnedHandle process_;
+    win32::UniqueKernelHandle process_;
     DWORD pid_ = 0;
 };
 

@@ -1,7 +1,7 @@
 #include "menu_reader.h"
 
 #include "menu_hook_protocol.h"
-#include "text.h"
+#include "text_and_paths.h"
 
 #include <cwchar>
 #include <stdexcept>
@@ -43,7 +43,7 @@ bool PostKey(HWND window, WORD key) {
 
 std::wstring DefaultHookPath() {
     if (auto named = EnvironmentValue(L"QVX_MENUHOOK_DLL"); named && !named->empty()) return ToWindowsPath(*named);
-    return ExecutableDirectory() + L"qvx_menuhook.dll";
+    return win32::ExecutableFolder() + L"\\qvx_menuhook.dll";
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include "check.h"
 #include "child_process.h"
 #include "child_role.h"
-#include "text.h"
+#include "text_and_paths.h"
 
 #include <shellapi.h>
 

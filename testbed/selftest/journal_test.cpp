@@ -1,6 +1,6 @@
 // Parsing the substitute calendar application's journal.
 #include "check.h"
-#include "journal.h"
+#include "calendar_journal.h"
 
 #include <windows.h>
 

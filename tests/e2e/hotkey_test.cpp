@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-using namespace quorvex::e2e;
+using namespace quorvex::testbed;
 
 namespace {
 

@@ -1,9 +1,13 @@
 #include "program_fixture.h"
 
-namespace quorvex::e2e {
+#include "calendar_ids.h"
+#include "wide_text.h"
+
+namespace quorvex::testbed {
 namespace {
 
-const wchar_t* const kOptionKeys[] = {L"OptionCtrlShiftC", L"OptionWindowsC", L"CheckShowInSystemTray"};
+const wchar_t* const kOptionKeys[] = {win32::AsWide(kKeyOptionCtrlShiftC), win32::AsWide(kKeyOptionWindowsC),
+                                       win32::AsWide(kKeyCheckShowInSystemTray)};
 
 }  // namespace
 
@@ -92,4 +96,4 @@ std::vector<JournalEntry> Shows(const Journal& journal) {
     return out;
 }
 
-}  // namespace quorvex::e2e
+}  // namespace quorvex::testbed

@@ -13,9 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvex::e2e {
-
-using namespace quorvex::testbed;
+namespace quorvex::testbed {
 
 inline constexpr wchar_t kMainTitle[] = L"FormQuorvCaller";
 inline constexpr wchar_t kNoticeCaption[] = L"Quorv_HotKeyAndSysTray";
@@ -68,4 +66,4 @@ bool HoldKeys(const std::vector<WORD>& keys, milliseconds hold, const std::funct
 // Requests that reached the calendar application, in order.
 std::vector<JournalEntry> Shows(const Journal& journal);
 
-}  // namespace quorvex::e2e
+}  // namespace quorvex::testbed

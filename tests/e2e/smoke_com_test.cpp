@@ -2,7 +2,9 @@
 // COM clients see it: no running object at first; a client starts the server and every method
 // reaches it through the type-library marshaler with its arguments; a second client process
 // finds the running object; the server exits once the last client is gone.
+#include "calendar_ids.h"
 #include "qvx_testbed.h"
+#include "wide_text.h"
 
 #include <quorvex.h>
 
@@ -14,11 +16,15 @@
 #include <vector>
 
 using namespace quorvex::testbed;
+using quorvex::win32::ComApartment;
+using quorvex::win32::ComPtr;
 
 namespace {
 
-constexpr wchar_t kProgId[] = L"QuorvexV3.Quorvex";
-const std::vector<std::wstring> kOptionKeys = {L"OptionCtrlShiftC", L"OptionWindowsC", L"CheckShowInSystemTray"};
+const wchar_t* const kProgId = quorvex::win32::AsWide(quorvex::kCalendarProgId);
+const std::vector<std::wstring> kOptionKeys = {quorvex::win32::AsWide(quorvex::kKeyOptionCtrlShiftC),
+                                               quorvex::win32::AsWide(quorvex::kKeyOptionWindowsC),
+                                               quorvex::win32::AsWide(quorvex::kKeyCheckShowInSystemTray)};
 
 std::wstring ThisProgram() {
     wchar_t path[MAX_PATH];

@@ -1,7 +1,7 @@
 // Start-up and instance control of the real program, observed from outside.
 #include "program_fixture.h"
 
-using namespace quorvex::e2e;
+using namespace quorvex::testbed;
 
 QVX_TEST(full_start_makes_a_hidden_disabled_tool_window_and_attaches_once) {
     ProgramFixture f;

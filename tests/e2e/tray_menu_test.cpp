@@ -1,7 +1,7 @@
 // Clicks on the real program's icon and its menu, as the shell and a user give them.
 #include "program_fixture.h"
 
-using namespace quorvex::e2e;
+using namespace quorvex::testbed;
 
 namespace {
 

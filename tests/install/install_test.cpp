@@ -7,7 +7,7 @@
 
 #include <string>
 
-using namespace quorvex::install;
+using namespace quorvex::testbed;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-namespace quorvex::install {
+namespace quorvex::testbed {
 namespace {
 
 constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -74,11 +74,11 @@ bool Installation::UninstallEntryExists() {
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::wstring ProcessImage(DWORD pid) {
-    OwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    win32::UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
     if (!process) return {};
     std::wstring path(MAX_PATH, L'\0');
     DWORD size = static_cast<DWORD>(path.size());
-    if (!QueryFullProcessImageNameW(process.Get(), 0, path.data(), &size)) return {};
+    if (!QueryFullProcessImageNameW(process.get(), 0, path.data(), &size)) return {};
     path.resize(size);
     return path;
 }
@@ -89,4 +89,4 @@ std::optional<WindowInfo> FindMainWindow(DWORD notOfPid) {
     return std::nullopt;
 }
 
-}  // namespace quorvex::install
+}  // namespace quorvex::testbed

@@ -7,9 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace quorvex::install {
-
-using namespace quorvex::testbed;
+namespace quorvex::testbed {
 
 inline constexpr wchar_t kMainTitle[] = L"FormQuorvCaller";
 inline constexpr wchar_t kProductName[] = L"Quorvex System Tray";
@@ -45,4 +43,4 @@ std::wstring ProcessImage(DWORD pid);
 // The program's main window, of any process or of any but one.
 std::optional<WindowInfo> FindMainWindow(DWORD notOfPid = 0);
 
-}  // namespace quorvex::install
+}  // namespace quorvex::testbed

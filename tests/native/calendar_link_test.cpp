@@ -2,7 +2,7 @@
 
 #include "fakes.h"
 
-namespace quorvex::testing {
+namespace quorvex::testbed {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -188,4 +188,4 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{u"yes", u"True", false, false, true}));
 
 }  // namespace
-}  // namespace quorvex::testing
+}  // namespace quorvex::testbed

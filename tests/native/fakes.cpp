@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace quorvex::testing {
+namespace quorvex::testbed {
 
 std::string Narrow(std::u16string_view text) {
     std::string out;
@@ -227,4 +227,4 @@ std::vector<std::string> Program::Calls(const std::vector<std::string>& prefixes
     return out;
 }
 
-}  // namespace quorvex::testing
+}  // namespace quorvex::testbed

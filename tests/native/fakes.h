@@ -15,7 +15,7 @@
 #include "form_quorv_caller.h"
 #include "globals_hot_key.h"
 
-namespace quorvex::testing {
+namespace quorvex::testbed {
 
 using Log = std::vector<std::string>;
 
@@ -175,4 +175,4 @@ struct Program {
     std::vector<std::string> Calls(const std::vector<std::string>& prefixes) const;
 };
 
-}  // namespace quorvex::testing
+}  // namespace quorvex::testbed

@@ -15,7 +15,7 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
-namespace quorvex::testing {
+namespace quorvex::testbed {
 
 long long AllocationCount() { return allocations; }
 
@@ -41,4 +41,4 @@ CalendarRef CountingCalendarClass::GetRunningCalendar() {
     return std::make_unique<SilentCalendar>(calls);
 }
 
-}  // namespace quorvex::testing
+}  // namespace quorvex::testbed

@@ -4,7 +4,7 @@
 
 #include "fakes.h"
 
-namespace quorvex::testing {
+namespace quorvex::testbed {
 
 class CountingMainPlatform final : public MainWindowPlatform {
 public:
@@ -62,4 +62,4 @@ struct IdleProgram {
 // Heap allocations made by this thread since the program started.
 long long AllocationCount();
 
-}  // namespace quorvex::testing
+}  // namespace quorvex::testbed

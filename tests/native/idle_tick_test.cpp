@@ -2,7 +2,7 @@
 
 #include "idle_tick.h"
 
-namespace quorvex::testing {
+namespace quorvex::testbed {
 namespace {
 
 TEST(IdleTickCost, NoAllocationNoCallOutFiveKeysTwoClockReadings) {
@@ -17,4 +17,4 @@ TEST(IdleTickCost, NoAllocationNoCallOutFiveKeysTwoClockReadings) {
 }
 
 }  // namespace
-}  // namespace quorvex::testing
+}  // namespace quorvex::testbed

@@ -4,7 +4,7 @@
 
 #include "fakes.h"
 
-namespace quorvex::testing {
+namespace quorvex::testbed {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -254,4 +254,4 @@ TEST(MessageBoxTicks, QueryNoKeyLoadTheDayIconAndConnectOnce) {
 }
 
 }  // namespace
-}  // namespace quorvex::testing
+}  // namespace quorvex::testbed

@@ -3,7 +3,7 @@
 #include "fakes.h"
 #include "shortcut_text.h"
 
-namespace quorvex::testing {
+namespace quorvex::testbed {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -158,4 +158,4 @@ TEST(Unload, MessageBoxTicksConnectAndTheUnloadReleasesWithoutDetach) {
 }
 
 }  // namespace
-}  // namespace quorvex::testing
+}  // namespace quorvex::testbed

@@ -4,7 +4,7 @@
 
 #include "fakes.h"
 
-namespace quorvex::testing {
+namespace quorvex::testbed {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -270,4 +270,4 @@ TEST(TrayResize, KeepsTheControlAtItsPictureBoxSize) {
 }
 
 }  // namespace
-}  // namespace quorvex::testing
+}  // namespace quorvex::testbed

@@ -5,7 +5,7 @@
 
 #include "fakes.h"
 
-namespace quorvex::testing {
+namespace quorvex::testbed {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -186,4 +186,4 @@ TEST(MenuClose, PromptTextByteForByte) {
 }
 
 }  // namespace
-}  // namespace quorvex::testing
+}  // namespace quorvex::testbed

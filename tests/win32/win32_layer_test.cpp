@@ -1,7 +1,10 @@
 // The program's Win32 layer, exercised for real under Wine.
 #include <windows.h>
 
+#include <cstring>
 #include <string>
+
+#include <quorvex.h>
 
 #include "check.h"
 #include "foreground_title.h"
@@ -12,7 +15,7 @@
 #include "main_window.h"
 #include "registry_settings.h"
 #include "settings_store.h"
-#include "text.h"
+#include "text_conversion.h"
 #include "tray_window.h"
 
 namespace {
@@ -244,6 +247,19 @@ QVX_TEST(foreground_title_is_empty_without_a_foreground_window_and_read_as_ansi)
         CHECK(title.ForegroundWindowTitle() == u"Book1 - Microsoft Excel \u00e9");
     }
     if (GetForegroundWindow() == nullptr) CHECK(title.ForegroundWindowTitle().empty());
+}
+
+QVX_TEST(plain_identifiers_match_the_interface_definition) {
+    // calendar_ids.h serves code without COM headers; the IDL generates the ones COM uses.
+    static_assert(sizeof(Guid) == sizeof(GUID));
+    CHECK(std::memcmp(&kCalendarClsid, &CLSID_Quorvex, sizeof(GUID)) == 0);
+    CHECK(std::memcmp(&kCalendarIid, &IID_IQuorvexCalendar, sizeof(GUID)) == 0);
+    CHECK(std::memcmp(&kAboutBoxIid, &IID_IQuorvexAboutBox, sizeof(GUID)) == 0);
+    CHECK(std::memcmp(&kTypeLibId, &LIBID_QuorvexV3, sizeof(GUID)) == 0);
+    CLSID fromProgId{};
+    // Registered by the test bed's set-up.
+    if (SUCCEEDED(CLSIDFromProgID(win32::AsWide(kCalendarProgId), &fromProgId)))
+        CHECK(std::memcmp(&fromProgId, &CLSID_Quorvex, sizeof(GUID)) == 0);
 }
 
 QVX_TEST(ansi_text_round_trips_in_the_system_code_page) {

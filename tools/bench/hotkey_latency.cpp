@@ -11,9 +11,9 @@
 //   --max-hold  the keys stay down until the request arrives, at most this long (2000)
 // Prints one line per press, then the summary; exit code 0 when every press was answered.
 #include "foreground_window.h"
-#include "journal.h"
+#include "calendar_journal.h"
 #include "keyboard.h"
-#include "text.h"
+#include "text_and_paths.h"
 #include "wait_until.h"
 
 #include <windows.h>

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace qvx {
+namespace quorvex::testbed {
 
 // Reads QVX_JOURNAL once; without it the journal is silent.
 void OpenJournal();
@@ -19,4 +19,4 @@ void Journal(unsigned long objectId, const std::string& text);
 // " result=0x%08X" for a method made to fail, else nothing.
 std::string ResultField(std::optional<HRESULT> result);
 
-}  // namespace qvx
+}  // namespace quorvex::testbed

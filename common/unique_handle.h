@@ -1,4 +1,4 @@
-// Owners for Windows handles: released by going out of scope.
+// One owner for every kind of Windows handle: released by going out of scope.
 #pragma once
 
 #include <windows.h>
@@ -28,13 +28,27 @@ public:
         value_ = value;
     }
 
+    // For out-parameters: drops the current value first.
+    T* put() {
+        reset();
+        return &value_;
+    }
+    T release() { return std::exchange(value_, Empty); }
+
 private:
     T value_ = Empty;
 };
 
 using UniqueIcon = UniqueHandle<HICON, &DestroyIcon>;
 using UniqueMenu = UniqueHandle<HMENU, &DestroyMenu>;
-using UniqueWindow = UniqueHandle<HWND, &DestroyWindow>;
+using UniqueRegKey = UniqueHandle<HKEY, &RegCloseKey>;
+using UniqueLocalMemory = UniqueHandle<HLOCAL, &LocalFree>;
+// A kernel object. CreateFile reports failure as INVALID_HANDLE_VALUE, the others as null:
+// adopt the former through OwnFileHandle so that both read as empty.
 using UniqueKernelHandle = UniqueHandle<HANDLE, &CloseHandle>;
+
+inline UniqueKernelHandle OwnFileHandle(HANDLE file) {
+    return UniqueKernelHandle(file == INVALID_HANDLE_VALUE ? nullptr : file);
+}
 
 }  // namespace quorvex::win32

@@ -5,25 +5,20 @@
 #include <vector>
 
 #include "calendar_ids.h"
+#include "unique_handle.h"
+#include "wide_text.h"
 
 namespace quorvex::win32 {
 namespace {
 
 std::wstring SectionPath(std::wstring_view application, std::wstring_view section) {
-    std::wstring path = reinterpret_cast<const wchar_t*>(kSettingsRoot);
+    std::wstring path = AsWide(kSettingsRoot);
     path += L'\\';
     path += application;
     path += L'\\';
     path += section;
     return path;
 }
-
-struct KeyCloser {
-    HKEY key = nullptr;
-    ~KeyCloser() {
-        if (key) RegCloseKey(key);
-    }
-};
 
 // Longer text than this is no option value; it counts as unconvertible.
 constexpr DWORD kMaxValueBytes = 4096;
@@ -32,19 +27,19 @@ constexpr DWORD kMaxValueBytes = 4096;
 
 StoredText ReadStoredText(std::wstring_view application, std::wstring_view section,
                           std::wstring_view key) {
-    KeyCloser k;
+    UniqueRegKey k;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, SectionPath(application, section).c_str(), 0,
-                      KEY_QUERY_VALUE, &k.key) != ERROR_SUCCESS)
+                      KEY_QUERY_VALUE, k.put()) != ERROR_SUCCESS)
         return {};
     const std::wstring name(key);
     DWORD type = 0;
     DWORD size = 0;
-    LONG rc = RegQueryValueExW(k.key, name.c_str(), nullptr, &type, nullptr, &size);
+    LONG rc = RegQueryValueExW(k.get(), name.c_str(), nullptr, &type, nullptr, &size);
     if (rc == ERROR_FILE_NOT_FOUND) return {};
     if (rc != ERROR_SUCCESS || size > kMaxValueBytes) return {StoredText::State::Unconvertible, {}};
 
     std::vector<BYTE> data(size + sizeof(wchar_t));
-    rc = RegQueryValueExW(k.key, name.c_str(), nullptr, &type, data.data(), &size);
+    rc = RegQueryValueExW(k.get(), name.c_str(), nullptr, &type, data.data(), &size);
     if (rc != ERROR_SUCCESS) return {StoredText::State::Unconvertible, {}};
 
     switch (type) {
@@ -68,24 +63,24 @@ StoredText ReadStoredText(std::wstring_view application, std::wstring_view secti
 
 bool WriteStoredText(std::wstring_view application, std::wstring_view section,
                      std::wstring_view key, std::wstring_view value) {
-    KeyCloser k;
+    UniqueRegKey k;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, SectionPath(application, section).c_str(), 0, nullptr, 0,
-                        KEY_SET_VALUE, nullptr, &k.key, nullptr) != ERROR_SUCCESS)
+                        KEY_SET_VALUE, nullptr, k.put(), nullptr) != ERROR_SUCCESS)
         return false;
     const std::wstring name(key);
     const std::wstring text(value);
-    return RegSetValueExW(k.key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+    return RegSetValueExW(k.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
 bool DeleteStoredText(std::wstring_view application, std::wstring_view section,
                       std::wstring_view key) {
-    KeyCloser k;
+    UniqueRegKey k;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, SectionPath(application, section).c_str(), 0, KEY_SET_VALUE,
-                      &k.key) != ERROR_SUCCESS)
+                      k.put()) != ERROR_SUCCESS)
         return true;
     const std::wstring name(key);
-    const LONG rc = RegDeleteValueW(k.key, name.c_str());
+    const LONG rc = RegDeleteValueW(k.get(), name.c_str());
     return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
 }
 

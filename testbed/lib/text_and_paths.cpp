@@ -1,4 +1,4 @@
-#include "text.h"
+#include "text_and_paths.h"
 
 #include <windows.h>
 
@@ -25,16 +25,6 @@ std::string Narrow(std::wstring_view text) {
     return utf8;
 }
 
-std::optional<std::wstring> EnvironmentValue(std::wstring_view name) {
-    const std::wstring key(name);
-    const DWORD needed = GetEnvironmentVariableW(key.c_str(), nullptr, 0);
-    if (needed == 0) return std::nullopt;
-    std::wstring value(needed, L'\0');
-    const DWORD length = GetEnvironmentVariableW(key.c_str(), value.data(), needed);
-    value.resize(length);
-    return value;
-}
-
 std::wstring ToWindowsPath(std::wstring_view path) {
     if (path.empty() || path.front() != L'/') return std::wstring(path);
     std::wstring windows = L"Z:";
@@ -47,18 +37,6 @@ std::wstring PathFromEnvironment(std::wstring_view name) {
     if (!value || value->empty())
         throw std::runtime_error("environment variable " + Narrow(name) + " is not set");
     return ToWindowsPath(*value);
-}
-
-std::wstring ExecutableDirectory() {
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length < buffer.size()) {
-            std::wstring path(buffer.data(), length);
-            return path.substr(0, path.find_last_of(L"\\/") + 1);
-        }
-        buffer.resize(buffer.size() * 2);
-    }
 }
 
 }  // namespace quorvex::testbed

@@ -1,24 +1,18 @@
-#include "journal.h"
+#include "journal_writer.h"
 
-#include "environment.h"
+#include "process_environment.h"
+#include "unique_handle.h"
 
 #include <cstdio>
 
-namespace qvx {
+namespace quorvex::testbed {
 namespace {
 
 std::wstring g_path;
 
-struct FileCloser {
-    HANDLE file;
-    ~FileCloser() {
-        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    }
-};
-
 }  // namespace
 
-void OpenJournal() { g_path = EnvironmentText(L"QVX_JOURNAL"); }
+void OpenJournal() { g_path = win32::EnvironmentValue(L"QVX_JOURNAL").value_or(L""); }
 
 void Journal(unsigned long objectId, const std::string& text) {
     if (g_path.empty()) return;
@@ -27,12 +21,12 @@ void Journal(unsigned long objectId, const std::string& text) {
                        " obj=" + std::to_string(objectId) + ' ' + text + '\n';
 
     // Append-only access makes each write land at the current end, even with other writers.
-    FileCloser f{CreateFileW(g_path.c_str(), FILE_APPEND_DATA,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (f.file == INVALID_HANDLE_VALUE) return;
+    const win32::UniqueKernelHandle file = win32::OwnFileHandle(
+        CreateFileW(g_path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return;
     DWORD written = 0;
-    WriteFile(f.file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
 
 std::string ResultField(std::optional<HRESULT> result) {
@@ -42,4 +36,4 @@ std::string ResultField(std::optional<HRESULT> result) {
     return text;
 }
 
-}  // namespace qvx
+}  // namespace quorvex::testbed

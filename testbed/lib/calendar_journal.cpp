@@ -1,6 +1,6 @@
-#include "journal.h"
+#include "calendar_journal.h"
 
-#include "owned_handle.h"
+#include "unique_handle.h"
 
 #include <windows.h>
 
@@ -10,13 +10,13 @@ namespace quorvex::testbed {
 namespace {
 
 std::string ReadWholeFile(const std::wstring& path) {
-    OwnedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const win32::UniqueKernelHandle file = win32::OwnFileHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return {};
     std::string content;
     char buffer[8192];
     DWORD read = 0;
-    while (ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0) content.append(buffer, read);
+    while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) content.append(buffer, read);
     return content;
 }
 
