@@ -18,7 +18,7 @@ cmake --build --preset win64 -j "$jobs"
 
 status=0
 ctest --preset native || status=1
-ctest --preset native-sanitize -R '^native_tests$' || status=1
+ctest --preset native-sanitize || status=1
 ctest --preset win64 || status=1
 # The 32-bit package is checked from Linux; its install test needs a 32-bit Wine.
 ctest --test-dir build/win32 -R '^package_contents$' --output-on-failure || status=1
