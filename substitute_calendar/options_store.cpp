@@ -25,8 +25,10 @@ bool SameText(std::wstring_view a, std::wstring_view b) {
 }
 
 // VB writes booleans as "True"/"False" or, from a check box, "1"/"0"; -1 is True as a number.
-bool ReadFlag(const wchar_t* key) {
+// A missing value shows the listener's default for it.
+bool ReadFlag(const wchar_t* key, bool missing) {
     const auto stored = store::ReadStoredText(kApplication, kSection, key);
+    if (stored.state == store::StoredText::State::Missing) return missing;
     if (stored.state != store::StoredText::State::Text) return false;
     return SameText(stored.text, L"True") || stored.text == L"1" || stored.text == L"-1";
 }
@@ -38,7 +40,7 @@ bool Write(const wchar_t* key, std::wstring_view text) {
 }  // namespace
 
 CalendarOptions LoadCalendarOptions() {
-    return {ReadFlag(kCtrlShiftC), ReadFlag(kWindowsC), ReadFlag(kShowInTray)};
+    return {ReadFlag(kCtrlShiftC, true), ReadFlag(kWindowsC, false), ReadFlag(kShowInTray, true)};
 }
 
 bool SaveCalendarOptions(const CalendarOptions& options) {

@@ -12,7 +12,8 @@ struct CalendarOptions {
     bool showInTray = false;  // CheckShowInSystemTray, stored "1"/"0"
 };
 
-// A missing or unreadable value counts as off.
+// A missing value counts as the listener's default (Ctrl+Shift+C and the tray on, Windows+C
+// off); an unreadable one as off.
 CalendarOptions LoadCalendarOptions();
 
 bool SaveCalendarOptions(const CalendarOptions& options);
