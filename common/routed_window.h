@@ -1,7 +1,8 @@
 // A window whose messages go to the C++ object that created it. The object passes itself as
 // the creation parameter; from WM_NCCREATE on, the window's user data holds it and every
-// message goes to its HandleMessage. The few messages before WM_NCCREATE get the default
-// handling, so an owner never sees a window it has not finished creating.
+// message goes to its HandleMessage, until WM_NCDESTROY tells it WindowDestroyed. The few
+// messages before WM_NCCREATE get the default handling, so an owner never sees a window it
+// has not finished creating.
 #pragma once
 
 #include <windows.h>
@@ -16,7 +17,11 @@ LRESULT CALLBACK RoutedWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     }
     auto* owner = reinterpret_cast<Owner*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!owner) return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        owner->WindowDestroyed();
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
     return owner->HandleMessage(window, message, wParam, lParam);
 }
 

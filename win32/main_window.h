@@ -20,6 +20,7 @@ public:
 
     HWND Handle() const { return window_; }
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void WindowDestroyed() { window_ = nullptr; }
 
     std::u16string CommandLineArguments() override;
     void RemoveFromTaskList() override;

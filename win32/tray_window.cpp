@@ -46,13 +46,9 @@ LRESULT TrayWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
         case WM_DESTROY:
             control_.OnDestroyed();
             return 0;
-        case WM_NCDESTROY:
-            window_ = nullptr;
-            break;
         default:
-            break;
+            return DefWindowProcW(window, message, wParam, lParam);
     }
-    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 bool TrayWindow::ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) {

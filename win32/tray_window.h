@@ -22,6 +22,7 @@ public:
     HWND Handle() const { return window_; }
     HMENU Menu() const { return menu_.get(); }
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void WindowDestroyed() { window_ = nullptr; }
 
     std::uintptr_t ControlWindow() override { return reinterpret_cast<std::uintptr_t>(window_); }
     bool ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) override;

@@ -1,6 +1,6 @@
 #include "substitute_server.h"
 
-#include "child_process.h"
+#include "text_and_paths.h"
 
 namespace quorvex::testbed {
 
@@ -18,5 +18,12 @@ bool CloseSubstituteServers(milliseconds deadline) {
     for (const auto& server : servers) allGone = WaitForProcessExit(server.pid, deadline) && allGone;
     return allGone;
 }
+
+ServerStartedByHand::ServerStartedByHand(const std::wstring& journal)
+    : process_(ChildProcess::Launch(PathFromEnvironment(L"QVX_SUBSTITUTE_EXE"), {}, {{L"QVX_JOURNAL", journal}})) {}
+
+// Asked to leave, never killed: a killed server's stale registration would keep COM from
+// starting the next one.
+ServerStartedByHand::~ServerStartedByHand() { CloseSubstituteServers(); }
 
 }  // namespace quorvex::testbed

@@ -11,6 +11,9 @@
 
 namespace quorvex::testbed {
 
+// The title of the program's hidden main window, by which its copies find each other.
+inline constexpr wchar_t kMainTitle[] = L"FormQuorvCaller";
+
 struct WindowInfo {
     HWND window = nullptr;
     std::wstring title;

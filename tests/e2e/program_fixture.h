@@ -15,7 +15,6 @@
 
 namespace quorvex::testbed {
 
-inline constexpr wchar_t kMainTitle[] = L"FormQuorvCaller";
 inline constexpr wchar_t kNoticeCaption[] = L"Quorv_HotKeyAndSysTray";
 inline constexpr wchar_t kNoticeText[] = L"Quorvex in the System Tray is already running.";
 inline constexpr wchar_t kTip[] = L"Quorvex Quick Launch and hotkey listener (Ctrl-Shift-C)";

@@ -92,13 +92,7 @@ QVX_TEST(WM_CLOSE_removes_the_icon_and_ends_without_Detach) {
 
 QVX_TEST(a_running_server_is_used_and_no_second_one_starts) {
     ProgramFixture f;
-    // Started by hand, as a user would; asked to leave at the end, never killed: under Wine a
-    // killed server's stale registration would keep COM from starting the next one.
-    struct StartedByHand {
-        ChildProcess process;
-        ~StartedByHand() { CloseSubstituteServers(); }
-    } server{ChildProcess::Launch(PathFromEnvironment(L"QVX_SUBSTITUTE_EXE"), {},
-                                  {{L"QVX_JOURNAL", f.CalendarJournal().Path()}})};
+    ServerStartedByHand server(f.CalendarJournal().Path());
     const auto running = f.CalendarJournal().WaitFor("RunningObject");
     REQUIRE(running.has_value());
     ChildProcess& copy = f.Start();
@@ -110,7 +104,7 @@ QVX_TEST(a_running_server_is_used_and_no_second_one_starts) {
     CHECK_EQ(f.CalendarJournal().Count("ObjectCreated"), std::size_t{1});
     CHECK(f.CloseCopy(copy));
     CHECK(CloseSubstituteServers());
-    CHECK(server.process.WaitForExit());
+    CHECK(server.Process().WaitForExit());
 }
 
 QVX_TEST(a_calendar_started_by_the_user_serves_every_later_start_of_the_listener) {
@@ -118,11 +112,7 @@ QVX_TEST(a_calendar_started_by_the_user_serves_every_later_start_of_the_listener
     // The user's calendar application stays up across listener restarts. Under Wine its
     // running-object lookup soon answers success without an object; every start must still
     // connect (by creating an instance), answer the hotkey and close cleanly.
-    struct StartedByHand {
-        ChildProcess process;
-        ~StartedByHand() { CloseSubstituteServers(); }
-    } server{ChildProcess::Launch(PathFromEnvironment(L"QVX_SUBSTITUTE_EXE"), {},
-                                  {{L"QVX_JOURNAL", f.CalendarJournal().Path()}})};
+    ServerStartedByHand server(f.CalendarJournal().Path());
     REQUIRE(f.CalendarJournal().WaitFor("RunningObject").has_value());
     ForegroundWindow notepad(L"Untitled - Notepad");
     for (std::size_t round = 1; round <= 6; ++round) {
@@ -137,7 +127,7 @@ QVX_TEST(a_calendar_started_by_the_user_serves_every_later_start_of_the_listener
     }
     CHECK_EQ(f.CalendarJournal().Count("ServerStart"), std::size_t{1});
     CHECK(CloseSubstituteServers());
-    CHECK(server.process.WaitForExit());
+    CHECK(server.Process().WaitForExit());
 }
 
 QVX_TEST(a_calendar_that_answers_success_without_an_object_counts_as_not_connected) {

@@ -9,7 +9,6 @@
 
 namespace quorvex::testbed {
 
-inline constexpr wchar_t kMainTitle[] = L"FormQuorvCaller";
 inline constexpr wchar_t kProductName[] = L"Quorvex System Tray";
 inline constexpr wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QuorvexV3_SysTray";
 
