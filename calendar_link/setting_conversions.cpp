@@ -1,5 +1,6 @@
 #include "setting_conversions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -41,6 +42,32 @@ bool IsDecimal(std::u16string_view s) {
     return i == s.size();
 }
 
+// For a decimal out of a double's range: true when it lies below 1 in magnitude (too small to
+// tell from zero) rather than above. `s` passed IsDecimal and is not all zeros.
+bool IsTiny(std::string_view s) {
+    std::size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    // The power of ten of the first non-zero digit, before the exponent.
+    long long magnitude = -1;
+    long long integerDigits = 0;
+    for (; i < s.size() && s[i] != '.' && s[i] != 'e' && s[i] != 'E'; ++i)
+        if (integerDigits > 0 || s[i] != '0') ++integerDigits;
+    if (integerDigits > 0) {
+        magnitude = integerDigits - 1;
+    } else if (i < s.size() && s[i] == '.') {
+        for (++i; i < s.size() && s[i] == '0'; ++i) --magnitude;
+    }
+    while (i < s.size() && s[i] != 'e' && s[i] != 'E') ++i;
+    long long exponent = 0;
+    if (i < s.size()) {
+        ++i;
+        const bool minus = s[i] == '-';
+        if (s[i] == '-' || s[i] == '+') ++i;
+        for (; i < s.size(); ++i) exponent = std::min(exponent * 10 + (s[i] - '0'), 1000000LL);
+        if (minus) exponent = -exponent;
+    }
+    return magnitude + exponent < 0;
+}
+
 bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view lowerB) {
     if (a.size() != lowerB.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -54,22 +81,29 @@ bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view lowerB) 
 }  // namespace
 
 std::optional<double> ToNumber(std::u16string_view text) {
-    if (text.size() > kMaxTextLength) return std::nullopt;
+    // Blanks around a value are not part of it, so the length is judged after trimming.
     const std::u16string_view s = Trim(text);
-    if (!IsDecimal(s)) return std::nullopt;
+    if (s.size() > kMaxTextLength || !IsDecimal(s)) return std::nullopt;
     std::string ascii(s.begin(), s.end());  // only ASCII survives IsDecimal
     const char* first = ascii.c_str();
+    const char* const last = first + ascii.size();
+    const bool negative = *first == '-';
     if (*first == '+') ++first;  // from_chars takes no plus sign
     double value = 0;
-    const auto [end, ec] = std::from_chars(first, ascii.c_str() + ascii.size(), value);
-    if (ec != std::errc() || end != ascii.c_str() + ascii.size() || !std::isfinite(value))
+    const auto [end, ec] = std::from_chars(first, last, value);
+    if (end != last) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) {
+        // Too small to tell from zero is zero; too large is no number.
+        if (IsTiny(std::string_view(first, last - first))) return negative ? -0.0 : 0.0;
         return std::nullopt;
+    }
+    if (ec != std::errc() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
 std::optional<bool> ToBoolean(std::u16string_view text) {
-    if (text.size() > kMaxTextLength) return std::nullopt;
     const std::u16string_view s = Trim(text);
+    if (s.size() > kMaxTextLength) return std::nullopt;
     if (EqualsIgnoringAsciiCase(s, u"true")) return true;
     if (EqualsIgnoringAsciiCase(s, u"false")) return false;
     if (const auto number = ToNumber(s)) return *number != 0.0;

@@ -1,6 +1,7 @@
 #include "form_quorv_caller.h"
 
 #include "setting_conversions.h"
+#include "shortcut_text.h"
 #include "upper_case.h"
 
 namespace quorvex {
@@ -12,11 +13,6 @@ std::u16string DecimalText(int value) {
 }
 
 }  // namespace
-
-std::u16string ShortcutText(SettingsStore& settings) {
-    const auto ctrlShiftC = ReadBoolean(settings, kKeyOptionCtrlShiftC, true);
-    return (!ctrlShiftC || *ctrlShiftC) ? u"Ctrl-Shift-C" : u"Windows Key-C";
-}
 
 void FormQuorvCaller::Load() {
     platform_.RemoveFromTaskList();
@@ -43,7 +39,7 @@ void FormQuorvCaller::Load() {
     platform_.EnableTimer();
     const std::u16string shortcut = ShortcutText(link_.Settings());
     tray_->SetShowMenu_Shortcut_Caption(shortcut);
-    tray_->ToolTip(u"Quorvex Quick Launch and hotkey listener (" + shortcut + u")");
+    tray_->ToolTip(ListenerToolTip(shortcut));
     tray_->Visible(kTrue);
     link_.ConnectCalendar();
 }
@@ -77,12 +73,12 @@ bool FormQuorvCaller::HotKeyDown() {
     return hit;
 }
 
-double FormQuorvCaller::Now() { return ToAutomationDate(platform_.LocalNow()); }
+std::int64_t FormQuorvCaller::Now() { return WholeSeconds(platform_.LocalNow()); }
 
-bool FormQuorvCaller::MoreThanTwoSecondsSince(double stamp, double now) const {
+bool FormQuorvCaller::MoreThanTwoSecondsSince(std::int64_t stamp, std::int64_t now) {
     // A stamp in the future means the clock was set back; waiting for it to come round
     // again would silence the hotkey and the reconnects for as long as it was set back.
-    return stamp > now || SecondsBetween(stamp, now) > 2;
+    return stamp > now || now - stamp > 2;
 }
 
 void FormQuorvCaller::Timer1_Timer() {
@@ -97,11 +93,21 @@ void FormQuorvCaller::Timer1_Timer() {
     }
 }
 
+std::u16string FormQuorvCaller::DayIconPath(int day) {
+    return platform_.ExecutableFolder() + u"\\icons\\quorvex" + DecimalText(day) + u".ico";
+}
+
 void FormQuorvCaller::setIcon() {
     const int day = platform_.LocalNow().day;
-    const std::u16string path = platform_.ExecutableFolder() + u"\\icons\\quorvex" + DecimalText(day) + u".ico";
-    tray_->Icon(platform_.LoadPicture(path));
+    tray_->Icon(platform_.LoadPicture(DayIconPath(day)));
     mIconDay = day;
+}
+
+void FormQuorvCaller::OnTaskbarCreated() {
+    // The display scaling may have changed with the task bar: draw today's picture again at the
+    // current small-icon size before the icon goes back.
+    if (tray_->Visible() == 0) return;
+    tray_->OnTaskbarCreated(platform_.LoadPicture(DayIconPath(platform_.LocalNow().day)));
 }
 
 void FormQuorvCaller::MouseUp(std::int16_t& button) {

@@ -31,23 +31,23 @@ public:
     void setIcon();
     void Terminate();
     void MouseUp(std::int16_t& button) override;
+    void OnTaskbarCreated();
 
     std::int32_t mIconDay = 0;
-    double mLastHotKeyTime = 0;
-    double mLastConnectTime = 0;
+    // Clock readings in whole seconds (see WholeSeconds); 0 before the first request or attempt.
+    std::int64_t mLastHotKeyTime = 0;
+    std::int64_t mLastConnectTime = 0;
 
 private:
     void CloseRunningInstance();
     bool HotKeyDown();
-    double Now();
-    bool MoreThanTwoSecondsSince(double stamp, double now) const;
+    std::int64_t Now();
+    std::u16string DayIconPath(int day);
+    static bool MoreThanTwoSecondsSince(std::int64_t stamp, std::int64_t now);
 
     MainWindowPlatform& platform_;
     GlobalsHotKey& link_;
     AxTrayCtl* tray_ = nullptr;
 };
-
-// The shortcut text that start-up gives the tray control.
-std::u16string ShortcutText(SettingsStore& settings);
 
 }  // namespace quorvex

@@ -1,5 +1,7 @@
-// Local calendar time to the whole second, and its automation-date form.
+// Local calendar time to the whole second, and its count of seconds on the automation-date scale.
 #pragma once
+
+#include <cstdint>
 
 namespace quorvex {
 
@@ -8,10 +10,9 @@ struct LocalTime {
     int hour = 0, minute = 0, second = 0;
 };
 
-// Days since 30 December 1899, with the time of day as the fraction.
-double ToAutomationDate(const LocalTime& t);
-
-// Whole seconds from `earlier` to `later`, both automation dates read to the second.
-long long SecondsBetween(double earlier, double later);
+// Whole seconds since midnight at the start of 30 December 1899, where automation dates count
+// from. An integer, so that comparing two readings cannot depend on how a compiler keeps a
+// floating-point value (the 32-bit build's x87 registers hold more bits than a stored double).
+std::int64_t WholeSeconds(const LocalTime& t);
 
 }  // namespace quorvex

@@ -154,6 +154,13 @@ public:
         *out = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;
         if (g_server.exitReason) return CO_E_SERVER_STOPPING;
+        const auto switches = SwitchesFor(L"CreateInstance");
+        if (switches.failure) {
+            // 0 gives a success code with no object, as a faulty server might.
+            Journal(0, "CreateInstance" + ResultField(switches.failure));
+            HangIfAsked(switches);
+            return *switches.failure;
+        }
 
         ComPtr<CalendarObject> object = CalendarObject::Create();
         if (!object) return E_OUTOFMEMORY;

@@ -18,6 +18,8 @@ timed bash tools/setup.sh
 jobs=$(nproc)
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
+cmake --preset native-sanitize >/dev/null
+cmake --build --preset native-sanitize -j "$jobs" --target native_tests
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
 cmake --preset win64 >/dev/null
@@ -25,6 +27,7 @@ cmake --build --preset win64 -j "$jobs"
 
 status=0
 timed ctest --preset native || status=1
+timed ctest --preset native-sanitize -R '^native_tests$' || status=1
 timed ctest --preset win64 || status=1
 timed ctest --preset win32 || status=1
 exit $status

@@ -1,5 +1,7 @@
 #include "ax_tray_ctl.h"
 
+#include "shortcut_text.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -40,6 +42,11 @@ void AxTrayCtl::AddIcon() {
     mNotifyData.cbSize = sizeof(NotifyIconRecord);
     mNotifyData.hWnd = platform_.ControlWindow();
     mNotifyData.uID = static_cast<std::uint32_t>(std::floor(random_.Next() * 65535.0 + 1.0));
+    FillRecordForAdd();
+    platform_.ShellNotifyIcon(kNimAdd, mNotifyData);
+}
+
+void AxTrayCtl::FillRecordForAdd() {
     mNotifyData.uFlags = kNifMessage;
     if (mIcon) {
         mNotifyData.uFlags |= kNifIcon;
@@ -50,7 +57,6 @@ void AxTrayCtl::AddIcon() {
         WriteTip();
     }
     mNotifyData.uCallbackMessage = kWmMouseMove;
-    platform_.ShellNotifyIcon(kNimAdd, mNotifyData);
 }
 
 void AxTrayCtl::Visible(std::int16_t New_Visible) {
@@ -98,9 +104,17 @@ void AxTrayCtl::OnCallback(std::uintptr_t lParam) {
     }
 }
 
-void AxTrayCtl::OnTaskbarCreated() {
-    // A new task bar knows no icons: add ours again, as it stands now.
-    if (mVisible != 0) AddIcon();
+void AxTrayCtl::OnTaskbarCreated(Picture current) {
+    // Also after a first add that the shell refused: the icon was asked for.
+    if (mVisible == 0) return;
+    if (current) mIcon = std::move(current);
+    // Under the identity the icon has, never a new one: a task bar that kept our icon would
+    // otherwise show two, and Close would delete only the newer.
+    FillRecordForAdd();
+    if (platform_.ShellNotifyIcon(kNimAdd, mNotifyData)) return;
+    // Refused: the shell still holds it; bring its picture and tip up to date instead.
+    mNotifyData.uFlags &= kNifIcon | kNifTip;
+    if (mNotifyData.uFlags != 0) platform_.ShellNotifyIcon(kNimModify, mNotifyData);
 }
 
 void AxTrayCtl::OnResized() {
@@ -142,6 +156,12 @@ void AxTrayCtl::CallOptionClick() {
         calendar->ShowOptions(result);
     }
     link_.LoadHotKeyOptions();
+    // Name the shortcut the options now give: a tooltip, menu item or Close prompt naming one
+    // that no longer works would mislead.
+    const std::u16string shortcut = ShortcutText(link_.Settings());
+    if (shortcut == mHotKeyText) return;
+    SetShowMenu_Shortcut_Caption(shortcut);
+    ToolTip(ListenerToolTip(shortcut));
 }
 
 void AxTrayCtl::AboutQuorvexClick() {

@@ -31,7 +31,10 @@ public:
     // Notifications from Windows and the host.
     void OnCallback(std::uintptr_t lParam);  // WM_MOUSEMOVE on the control's window
     void OnMenuCommand(MenuItem item);
-    void OnTaskbarCreated();
+    // The task bar was created, or re-created with every icon still in place (a change of display
+    // scaling, a remote session): show the icon again under its own identity, with `current`,
+    // today's picture drawn at the current size (none: keep the one it has).
+    void OnTaskbarCreated(Picture current);
     void OnResized();
     void OnDestroyed();
 
@@ -41,6 +44,7 @@ public:
 
 private:
     void AddIcon();
+    void FillRecordForAdd();
     void WriteTip();
     void ShowCalClick();
     void CallOptionClick();

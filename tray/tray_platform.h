@@ -18,7 +18,8 @@ public:
     virtual ~TrayPlatform() = default;
 
     virtual std::uintptr_t ControlWindow() = 0;
-    virtual void ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) = 0;
+    // Whether the shell carried the request out.
+    virtual bool ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) = 0;
     // Text in the system ANSI code page, and whether a byte leads a double-byte character there.
     virtual std::string ToAnsi(std::u16string_view text) = 0;
     virtual bool IsLeadByte(unsigned char byte) = 0;

@@ -35,7 +35,7 @@ public:
     HResult AboutBox(std::unique_ptr<AboutBoxObject>& result) override {
         ComPtr<IQuorvexAboutBox> about;
         const HRESULT hr = calendar_->AboutBox(about.Put());
-        result = about ? std::make_unique<ComAboutBox>(std::move(about)) : nullptr;
+        result = about ? std::make_unique<ComAboutBox>(std::move(about)) : nullptr;  // success without one: none
         return hr;
     }
     HResult ShowOptions(std::int16_t& result) override {
@@ -51,20 +51,24 @@ private:
 
 }  // namespace
 
+// Across the COM boundary a success code does not promise an object (Wine's GetActiveObject
+// answers S_FALSE with none once a long-lived server has seen a few clients go): only a
+// reference that is there counts.
 CalendarRef ComCalendarClass::GetRunningCalendar() {
     CLSID clsid{};
     if (FAILED(CLSIDFromProgID(L"QuorvexV3.Quorvex", &clsid))) return nullptr;
     ComPtr<IUnknown> running;
-    if (FAILED(GetActiveObject(clsid, nullptr, running.Put()))) return nullptr;
+    if (FAILED(GetActiveObject(clsid, nullptr, running.Put())) || !running) return nullptr;
     ComPtr<IQuorvexCalendar> calendar;
-    if (FAILED(running->QueryInterface(IID_IQuorvexCalendar, calendar.PutVoid()))) return nullptr;
+    if (FAILED(running->QueryInterface(IID_IQuorvexCalendar, calendar.PutVoid())) || !calendar) return nullptr;
     return std::make_unique<ComCalendar>(std::move(calendar));
 }
 
 CalendarRef ComCalendarClass::CreateCalendar() {
     ComPtr<IQuorvexCalendar> calendar;
     if (FAILED(CoCreateInstance(CLSID_Quorvex, nullptr, CLSCTX_LOCAL_SERVER, IID_IQuorvexCalendar,
-                                calendar.PutVoid())))
+                                calendar.PutVoid())) ||
+        !calendar)
         return nullptr;
     return std::make_unique<ComCalendar>(std::move(calendar));
 }

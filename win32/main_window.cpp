@@ -57,7 +57,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (message == taskbarCreated_ && taskbarCreated_ != 0) {
-        tray_->OnTaskbarCreated();
+        form_->OnTaskbarCreated();
         return 0;
     }
     switch (message) {

@@ -21,9 +21,9 @@ static_assert(offsetof(NotifyIconRecord, hIcon) == offsetof(NOTIFYICONDATAA, hIc
 static_assert(offsetof(NotifyIconRecord, szTip) == offsetof(NOTIFYICONDATAA, szTip));
 static_assert(sizeof(NotifyIconRecord::szTip) == 64);
 
-void ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) {
+bool ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) {
     // The shell only reads the record; the API is declared without const.
-    Shell_NotifyIconA(message, reinterpret_cast<NOTIFYICONDATAA*>(const_cast<NotifyIconRecord*>(&record)));
+    return Shell_NotifyIconA(message, reinterpret_cast<NOTIFYICONDATAA*>(const_cast<NotifyIconRecord*>(&record))) != FALSE;
 }
 
 }  // namespace quorvex::win32

@@ -6,6 +6,7 @@
 
 namespace quorvex::win32 {
 
-void ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record);
+// Whether the shell carried the request out.
+bool ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record);
 
 }  // namespace quorvex::win32

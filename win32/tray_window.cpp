@@ -73,8 +73,8 @@ LRESULT TrayWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void TrayWindow::ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) {
-    win32::ShellNotifyIcon(message, record);
+bool TrayWindow::ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) {
+    return win32::ShellNotifyIcon(message, record);
 }
 
 std::string TrayWindow::ToAnsi(std::u16string_view text) { return win32::ToAnsi(text); }

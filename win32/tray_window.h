@@ -21,7 +21,7 @@ public:
     void Destroy();
 
     std::uintptr_t ControlWindow() override { return reinterpret_cast<std::uintptr_t>(window_); }
-    void ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) override;
+    bool ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) override;
     std::string ToAnsi(std::u16string_view text) override;
     bool IsLeadByte(unsigned char byte) override;
     void PropertyChanged(std::u16string_view) override {}  // the running program keeps no layout

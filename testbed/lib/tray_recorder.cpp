@@ -201,6 +201,10 @@ void TrayRecorder::RestartShell() {
         std::lock_guard lock(mutex_);
         icons_.clear();
     }
+    BroadcastTaskbarCreated();
+}
+
+void TrayRecorder::BroadcastTaskbarCreated() {
     PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
 }
 

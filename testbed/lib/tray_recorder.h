@@ -76,6 +76,9 @@ public:
 
     // Acts as a restarted shell: forgets every icon, then broadcasts "TaskbarCreated".
     void RestartShell();
+    // Broadcasts "TaskbarCreated" keeping every icon, as Windows does when the display scaling
+    // changes or a remote session connects.
+    void BroadcastTaskbarCreated();
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -113,6 +113,48 @@ QVX_TEST(a_running_server_is_used_and_no_second_one_starts) {
     CHECK(server.process.WaitForExit());
 }
 
+QVX_TEST(a_calendar_started_by_the_user_serves_every_later_start_of_the_listener) {
+    ProgramFixture f;
+    // The user's calendar application stays up across listener restarts. Under Wine its
+    // running-object lookup soon answers success without an object; every start must still
+    // connect (by creating an instance), answer the hotkey and close cleanly.
+    struct StartedByHand {
+        ChildProcess process;
+        ~StartedByHand() { CloseSubstituteServers(); }
+    } server{ChildProcess::Launch(PathFromEnvironment(L"QVX_SUBSTITUTE_EXE"), {},
+                                  {{L"QVX_JOURNAL", f.CalendarJournal().Path()}})};
+    REQUIRE(f.CalendarJournal().WaitFor("RunningObject").has_value());
+    ForegroundWindow notepad(L"Untitled - Notepad");
+    for (std::size_t round = 1; round <= 6; ++round) {
+        ChildProcess& copy = f.Start();
+        REQUIRE(WaitUntil([&] { return f.CalendarJournal().Count("Attach") == round; }));
+        REQUIRE(notepad.BringToFront());
+        REQUIRE(HoldKeys({VK_CONTROL, VK_SHIFT, 'C'}, milliseconds{400}));
+        CHECK(WaitUntil([&] { return Shows(f.CalendarJournal()).size() == round; }));
+        CHECK(f.CloseCopy(copy));
+        CHECK_EQ(copy.ExitCode(), std::optional<DWORD>(0));
+        CHECK_EQ(f.CalendarJournal().Count("Attach"), round);
+    }
+    CHECK_EQ(f.CalendarJournal().Count("ServerStart"), std::size_t{1});
+    CHECK(CloseSubstituteServers());
+    CHECK(server.process.WaitForExit());
+}
+
+QVX_TEST(a_calendar_that_answers_success_without_an_object_counts_as_not_connected) {
+    ProgramFixture f;
+    ChildProcess& copy = f.Start({}, {{L"QVX_FAIL", L"CreateInstance=0"}});
+    REQUIRE(f.WaitForIcon(copy).has_value());
+    // Not connected: the tick tries again after 2 seconds, and nothing calls through nothing.
+    CHECK(WaitUntil([&] { return f.CalendarJournal().Count("CreateInstance") >= 2; }));
+    ForegroundWindow notepad(L"Untitled - Notepad");
+    REQUIRE(notepad.BringToFront());
+    REQUIRE(HoldKeys({VK_CONTROL, VK_SHIFT, 'C'}, milliseconds{400}));
+    CHECK(StillTrueAfter(milliseconds{500}, [&] { return copy.IsRunning(); }));
+    CHECK_EQ(f.CalendarJournal().Count("Attach"), std::size_t{0});
+    CHECK(f.CloseCopy(copy));
+    CHECK_EQ(copy.ExitCode(), std::optional<DWORD>(0));
+}
+
 QVX_TEST(without_a_registered_calendar_start_up_completes_silently) {
     ProgramFixture f;
     const std::wstring server = PathFromEnvironment(L"QVX_SUBSTITUTE_EXE");

@@ -112,6 +112,7 @@ QVX_TEST(show_sends_the_same_request_as_a_left_click) {
 QVX_TEST(options_use_an_object_of_their_own_and_take_effect_at_once) {
     Clicking c(std::vector<EnvironmentChange>{{L"QVX_OPTIONS", L"OptionCtrlShiftC=False;OptionWindowsC=True"}});
     REQUIRE(c.Ready());
+    CHECK_EQ(c.icon->tip, std::wstring(kTip));
     REQUIRE(c.Choose(1));
     const auto options = c.f.CalendarJournal().WaitFor("ShowOptions");
     REQUIRE(options.has_value());
@@ -132,15 +133,22 @@ QVX_TEST(options_use_an_object_of_their_own_and_take_effect_at_once) {
     CHECK(show->Is("ShowCalendar", {{"trigger", "0"}, {"flag", "-1"}}));
     CHECK_EQ(show->obj, c.attach->obj);
 
-    // The wording chosen at start-up stays until the next start.
+    // Tip, menu and Close prompt name the shortcut that now works.
     const auto icon = c.f.Tray().FindIcon(c.icon->owner, c.icon->id);
     REQUIRE(icon.has_value());
-    CHECK_EQ(icon->tip, std::wstring(kTip));
+    CHECK_EQ(icon->tip, std::wstring(L"Quorvex Quick Launch and hotkey listener (Windows Key-C)"));
     const auto menu = c.OpenMenu();
     REQUIRE(menu.has_value());
-    CHECK_EQ(menu->items[0].text, std::wstring(L"Show Calendar\tCtrl-Shift-C"));
+    CHECK_EQ(menu->items[0].text, std::wstring(L"Show Calendar\tWindows Key-C"));
     CHECK(DismissMenu());
     CHECK(WaitForNoOpenMenu());
+    REQUIRE(c.Choose(3));
+    const auto box = WaitForMessageBox(L"Quorvex");
+    REQUIRE(box.has_value());
+    CHECK_EQ(box->text, std::wstring(L"Closing Quorvex Quick Launch will disable the shortcut for Quorvex "
+                                     L"(Windows Key-C).  Are you sure you want to continue?"));
+    CHECK(PressDialogButton(box->window, IDCANCEL));
+    CHECK(WaitForWindowGone(box->window));
 }
 
 QVX_TEST(about_shows_the_about_box_of_an_object_of_its_own) {

@@ -44,6 +44,9 @@ struct TitleCase {
     bool blocked;
 };
 
+// GoogleTest would print the raw bytes of a case, padding included.
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << Quoted(c.title) << (c.blocked ? " blocked" : " sent"); }
+
 class ForegroundFilter : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(ForegroundFilter, DecidesWhetherTheHotKeyReachesTheCalendar) {
@@ -64,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{u"my quorvex notes", true}, TitleCase{u"Microsoft  Word", false},
                       TitleCase{u"Untitled - Notepad", false}, TitleCase{u"", false},
                       TitleCase{u"Microsoft Exce", false}, TitleCase{u"Qu\u00f6rvex", false},
-                      TitleCase{u"M\u0131crosoft Word", true}));  // dotless i capitalises to I
+                      TitleCase{u"M\u0131crosoft Word", true},    // dotless i capitalises to I
+                      TitleCase{u"MICRO\u017FOFT WORD", true}));  // and long s to S
 
 TEST(ForegroundFilter, TitleIsSearchedOnlyAsTheWindowGaveIt) {
     // The platform reads at most 259 bytes; a match beyond that never reaches the filter.
@@ -155,6 +159,10 @@ struct OptionsCase {
     std::int16_t ctrlAfter;
     std::int16_t winAfter;
 };
+
+void PrintTo(const OptionsCase& c, std::ostream* os) {
+    *os << QuotedOrMissing(c.ctrlShiftC) << "," << QuotedOrMissing(c.windowsC) << " from " << c.before;
+}
 
 class LoadHotKeyOptions : public ::testing::TestWithParam<OptionsCase> {};
 

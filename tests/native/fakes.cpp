@@ -10,6 +10,22 @@ std::string Narrow(std::u16string_view text) {
     return out;
 }
 
+std::string Quoted(std::u16string_view text) {
+    std::string out = "\"";
+    for (char16_t c : text) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04X", static_cast<unsigned>(c));
+            out += buffer;
+        }
+    }
+    return out + "\"";
+}
+
+std::string QuotedOrMissing(const std::optional<std::u16string>& text) { return text ? Quoted(*text) : "missing"; }
+
 std::string Hex(HResult hr) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "0x%08X", static_cast<unsigned>(hr));
@@ -98,10 +114,17 @@ CalendarRef FakeCalendarClass::CreateCalendar() {
     return Make("CreateCalendar");
 }
 
-void FakeTrayPlatform::ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) {
+bool FakeTrayPlatform::ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) {
     static const char* const names[] = {"NIM_ADD", "NIM_MODIFY", "NIM_DELETE"};
     log_.push_back(std::string("Shell_NotifyIcon(") + (message < 3 ? names[message] : "?") + ")");
     shellCalls.push_back({message, record});
+    const std::pair<std::uintptr_t, std::uint32_t> icon{record.hWnd, record.uID};
+    switch (message) {
+        case kNimAdd: return !refuseAdds && held.insert(icon).second;
+        case kNimModify: return held.count(icon) != 0;
+        case kNimDelete: return held.erase(icon) != 0;
+        default: return false;
+    }
 }
 
 std::string FakeTrayPlatform::ToAnsi(std::u16string_view text) {
@@ -160,16 +183,40 @@ Picture FakeMainPlatform::LoadPicture(std::u16string_view path) {
     return it == files.end() ? nullptr : MakePicture(it->second);
 }
 
-void FakeMainPlatform::AdvanceSeconds(int seconds) {
-    // Enough calendar arithmetic for the tests: seconds roll into minutes, hours and days
-    // within one month.
-    long long total = ((now.day * 24LL + now.hour) * 60 + now.minute) * 60 + now.second + seconds;
+namespace {
+
+// Proleptic Gregorian calendar arithmetic, on days from 1 January 1970.
+long long DaysFromCivil(long long y, int m, int d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yoe = y - era * 400;
+    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
+}
+
+void CivilFromDays(long long z, int& y, int& m, int& d) {
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(yoe + era * 400 + (m <= 2));
+}
+
+}  // namespace
+
+void FakeMainPlatform::AdvanceSeconds(long long seconds) {
+    long long total = DaysFromCivil(now.year, now.month, now.day) * 86400 + now.hour * 3600LL +
+                      now.minute * 60LL + now.second + seconds;
+    const long long days = total >= 0 ? total / 86400 : (total - 86399) / 86400;
+    total -= days * 86400;
+    CivilFromDays(days, now.year, now.month, now.day);
+    now.hour = static_cast<int>(total / 3600);
+    now.minute = static_cast<int>(total / 60 % 60);
     now.second = static_cast<int>(total % 60);
-    total /= 60;
-    now.minute = static_cast<int>(total % 60);
-    total /= 60;
-    now.hour = static_cast<int>(total % 24);
-    now.day = static_cast<int>(total / 24);
 }
 
 std::vector<std::string> Program::Calls(const std::vector<std::string>& prefixes) const {

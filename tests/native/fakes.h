@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ namespace quorvex::testing {
 using Log = std::vector<std::string>;
 
 std::string Narrow(std::u16string_view text);
+// For GoogleTest's printers: the text quoted, with every other character as \uXXXX.
+std::string Quoted(std::u16string_view text);
+std::string QuotedOrMissing(const std::optional<std::u16string>& text);  // "missing" for none
 std::string Hex(HResult hr);
 
 class FakeSettings final : public SettingsStore {
@@ -88,6 +92,10 @@ class FakeTrayPlatform final : public TrayPlatform {
 public:
     explicit FakeTrayPlatform(Log& log) : log_(log) {}
     std::vector<ShellCall> shellCalls;
+    // The task bar as the shell keeps it: the icons it holds, by owner window and id. An add of
+    // an icon it holds is refused, and so is a modify or delete of one it does not hold.
+    std::set<std::pair<std::uintptr_t, std::uint32_t>> held;
+    bool refuseAdds = false;  // a task bar that is not there (yet)
     std::vector<std::string> notices;
     std::map<MenuItem, std::u16string> captions;
     ConfirmAnswer answer = ConfirmAnswer::Ok;
@@ -95,7 +103,7 @@ public:
     bool dbcs = false;  // bytes 0x81..0x9F lead a double-byte character, as in code page 932
 
     std::uintptr_t ControlWindow() override { return 0x5150; }
-    void ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) override;
+    bool ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) override;
     std::string ToAnsi(std::u16string_view text) override;
     bool IsLeadByte(unsigned char byte) override { return dbcs && byte >= 0x81 && byte <= 0x9F; }
     void PropertyChanged(std::u16string_view name) override { notices.push_back(Narrow(name)); }
@@ -144,7 +152,7 @@ public:
     std::u16string ExecutableFolder() override { return folder; }
     Picture LoadPicture(std::u16string_view path) override;
 
-    void AdvanceSeconds(int seconds);
+    void AdvanceSeconds(long long seconds);  // across days, months and years
 
 private:
     Log& log_;

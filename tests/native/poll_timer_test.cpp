@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "fakes.h"
 
 namespace quorvex::testing {
@@ -36,6 +38,8 @@ struct KeyCase {
     std::map<int, std::int16_t> keys;
     bool request;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class HotKeyTable : public ::testing::TestWithParam<KeyCase> {};
 
@@ -77,19 +81,37 @@ TEST(HotKeyQueries, OrderAndCountFollowTheSwitches) {
     }
 }
 
-TEST(HotKeyThrottle, CountsWholeSecondsFromTheEndOfTheLastRequest) {
-    Ticking p;
-    p.mainPlatform.keys = {{0x11, kDown}, {0x10, kDown}, {0x43, kDown}};
-    p.form.Timer1_Timer();
-    EXPECT_EQ(p.Requests(), 1);
-    p.mainPlatform.AdvanceSeconds(1);
-    p.form.Timer1_Timer();  // a press within the wait: ignored and does not extend it
-    p.mainPlatform.AdvanceSeconds(1);
-    p.form.Timer1_Timer();  // exactly 2 s: still ignored
-    EXPECT_EQ(p.Requests(), 1);
-    p.mainPlatform.AdvanceSeconds(1);
-    p.form.Timer1_Timer();  // 3 s after the first request returned
-    EXPECT_EQ(p.Requests(), 2);
+TEST(ClockReadings, CountWholeSecondsFromTheAutomationEpoch) {
+    // Stamps are integers: two readings of the same second are equal however they were kept.
+    static_assert(std::is_integral_v<decltype(FormQuorvCaller::mLastHotKeyTime)>);
+    static_assert(std::is_integral_v<decltype(FormQuorvCaller::mLastConnectTime)>);
+    EXPECT_EQ(WholeSeconds({1899, 12, 30, 0, 0, 0}), 0);
+    EXPECT_EQ(WholeSeconds({1899, 12, 29, 23, 59, 59}), -1);
+    EXPECT_EQ(WholeSeconds({1900, 3, 1, 0, 0, 1}), 61 * 86400 + 1);  // 1900 has no 29 February
+    EXPECT_EQ(WholeSeconds({2026, 12, 17, 10, 0, 0}), 46373LL * 86400 + 36000);
+    EXPECT_EQ(WholeSeconds({2028, 3, 1, 0, 0, 0}) - WholeSeconds({2028, 2, 28, 0, 0, 0}), 2 * 86400);
+}
+
+TEST(HotKeyThrottle, HeldKeysRepeatOnlyAfterMoreThanTwoWholeSeconds) {
+    // Every tick of a held press, at instants whose automation dates are not exact in binary:
+    // within the same second nothing repeats; at exactly 2 s neither; at 3 s once.
+    const LocalTime starts[] = {{2026, 12, 17, 10, 0, 0},  {2026, 12, 17, 10, 0, 1},   {2026, 12, 31, 23, 59, 59},
+                                {2028, 2, 28, 23, 59, 58}, {2027, 3, 28, 1, 59, 59},    {1899, 12, 30, 0, 0, 3},
+                                {1999, 12, 31, 23, 59, 58}, {9999, 12, 31, 23, 59, 50}};
+    for (const LocalTime& start : starts) {
+        Ticking p;
+        p.mainPlatform.now = start;
+        p.mainPlatform.keys = {{0x11, kDown}, {0x10, kDown}, {0x43, kDown}};
+        std::vector<int> requests;
+        for (const int advance : {0, 0, 0, 1, 0, 1, 0, 1, 0}) {
+            p.mainPlatform.AdvanceSeconds(advance);
+            p.form.Timer1_Timer();
+            requests.push_back(p.Requests());
+        }
+        EXPECT_EQ(requests, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 2, 2}))
+            << start.year << "-" << start.month << "-" << start.day << " " << start.hour << ":" << start.minute
+            << ":" << start.second;
+    }
 }
 
 TEST(HotKeyThrottle, StampIsTakenAfterTheRequestReturns) {
@@ -109,7 +131,7 @@ TEST(HotKeyThrottle, StampIsTakenAfterTheRequestReturns) {
     FormQuorvCaller form(p.mainPlatform, link);
     form.AttachTray(p.tray);
     form.Timer1_Timer();
-    EXPECT_EQ(SecondsBetween(ToAutomationDate({2026, 12, 17, 10, 0, 5}), form.mLastHotKeyTime), 0);
+    EXPECT_EQ(form.mLastHotKeyTime, WholeSeconds({2026, 12, 17, 10, 0, 5}));
 }
 
 TEST(Throttles, ClockSetBackDoesNotSilenceTheHotKeyOrTheReconnects) {
@@ -164,6 +186,8 @@ TEST(DayIcon, FollowsTheDayOfTheMonth) {
     const Case cases[] = {
         {"same day", 3600, {}},
         {"midnight", 14 * 3600, {"LoadPicture(C:\\Tools\\icons\\quorvex18.ico)", "Shell_NotifyIcon(NIM_MODIFY)"}},
+        {"month end: a smaller day number", 15 * 86400,
+         {"LoadPicture(C:\\Tools\\icons\\quorvex1.ico)", "Shell_NotifyIcon(NIM_DELETE)"}},
         {"several days asleep", 3 * 86400,
          {"LoadPicture(C:\\Tools\\icons\\quorvex20.ico)", "Shell_NotifyIcon(NIM_DELETE)"}},
     };

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "fakes.h"
 #include "setting_conversions.h"
 
 namespace quorvex {
@@ -11,6 +12,9 @@ struct BooleanCase {
     std::u16string text;
     std::optional<bool> expected;
 };
+
+// GoogleTest would print the raw bytes of a case, padding included.
+void PrintTo(const BooleanCase& c, std::ostream* os) { *os << testing::Quoted(c.text); }
 
 class ToBooleanTable : public ::testing::TestWithParam<BooleanCase> {};
 
@@ -33,12 +37,18 @@ INSTANTIATE_TEST_SUITE_P(
                       BooleanCase{u"1e999", std::nullopt}, BooleanCase{u"1,0", std::nullopt},
                       BooleanCase{u"1.", true}, BooleanCase{u".", std::nullopt},
                       BooleanCase{u"\u0661", std::nullopt},  // an Arabic-Indic digit one
-                      BooleanCase{std::u16string(65, u'1'), std::nullopt}));
+                      BooleanCase{std::u16string(65, u'1'), std::nullopt},
+                      // Blanks do not count towards the length limit; an underflow is zero.
+                      BooleanCase{std::u16string(40, u' ') + u"0" + std::u16string(40, u' '), false},
+                      BooleanCase{u"1e-400", false}, BooleanCase{u"-0.001e-999", false},
+                      BooleanCase{u"1e400", std::nullopt}));
 
 struct NumberCase {
     std::u16string text;
     std::optional<double> expected;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << testing::Quoted(c.text); }
 
 class ToNumberTable : public ::testing::TestWithParam<NumberCase> {};
 
@@ -51,7 +61,15 @@ INSTANTIATE_TEST_SUITE_P(Texts, ToNumberTable,
                                            NumberCase{u"0", 0.0}, NumberCase{u"-3.5", -3.5},
                                            NumberCase{u"1E0", 1.0}, NumberCase{u"True", std::nullopt},
                                            NumberCase{u"1e", std::nullopt}, NumberCase{u"1x", std::nullopt},
-                                           NumberCase{u"--1", std::nullopt}, NumberCase{u"0x10", std::nullopt}));
+                                           NumberCase{u"--1", std::nullopt}, NumberCase{u"0x10", std::nullopt},
+                                           NumberCase{std::u16string(64, u'0'), 0.0},
+                                           NumberCase{std::u16string(63, u'0') + u"1", 1.0},
+                                           NumberCase{std::u16string(64, u'0') + u"1", std::nullopt},
+                                           NumberCase{u"\t 1 \t" + std::u16string(70, u' '), 1.0},
+                                           NumberCase{u"1e-400", 0.0}, NumberCase{u"0.000001e-320", 0.0},
+                                           NumberCase{u"100000e-330", 0.0}, NumberCase{u"5e-324", 5e-324},
+                                           NumberCase{u"1e309", std::nullopt}, NumberCase{u"0.1e310", std::nullopt},
+                                           NumberCase{u"-1e400", std::nullopt}));
 
 TEST(ReadSetting, MissingKeyYieldsTheDefaultAndOtherTypesFail) {
     struct Store final : SettingsStore {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes.h"
+#include "shortcut_text.h"
 
 namespace quorvex::testing {
 namespace {
@@ -31,6 +32,8 @@ struct OutcomeCase {
     bool otherCopy;
     const Lines* expected;
 };
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
 
 class StartUpOutcomes : public ::testing::TestWithParam<OutcomeCase> {};
 
@@ -94,6 +97,8 @@ struct ShortcutCase {
     std::optional<std::u16string> windowsC;
     std::u16string expected;
 };
+
+void PrintTo(const ShortcutCase& c, std::ostream* os) { *os << QuotedOrMissing(c.ctrlShiftC) << "," << QuotedOrMissing(c.windowsC); }
 
 class ShortcutTextChoice : public ::testing::TestWithParam<ShortcutCase> {};
 

@@ -137,6 +137,7 @@ TEST(TrayToolTip, TrimsBlanksAndCutsAt63Bytes) {
     const std::u16string a63(63, u'a');
     const Case cases[] = {
         {u"  x y  ", u"x y", "x y"},
+        {u" \tx\t ", u"\tx\t", "\tx\t"},  // only spaces are trimmed
         {a63, a63, std::string(63, 'a')},
         {a63 + u"b", a63 + u"b", std::string(63, 'a')},
         {a63 + u"bc", a63 + u"bc", std::string(63, 'a')},
@@ -198,24 +199,68 @@ TEST(TrayTeardown, DeletesTheIconAndReleasesTheCalendarWithoutACall) {
     EXPECT_EQ(c.link.gCalendar, nullptr);
 }
 
-TEST(TaskbarCreated, AddsAShownIconAgainAsItStandsNow) {
-    Control c;
-    c.tray.ToolTip(u"t");
-    c.tray.Visible(kTrue);
-    c.tray.Icon(MakePicture(5));
-    c.tray.OnTaskbarCreated();
-    ASSERT_EQ(c.platform.shellCalls.size(), 3u);
-    EXPECT_EQ(c.Shell()[2], "0 flags=7 id=" + SecondId() + " icon=5 tip=t");
-    EXPECT_EQ(c.tray.Visible(), kTrue);
+// A started program whose icon the task bar holds, and the task bar's broadcast.
+struct Broadcast : Program {
+    Broadcast() {
+        mainPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 17;
+        form.Load();
+        log.clear();
+    }
+    std::uint32_t FirstId() const { return trayPlatform.shellCalls.at(0).record.uID; }
+    // message, flags, id and icon of each shell call after start-up's add.
+    Lines ShellSinceStart() const {
+        Lines out;
+        for (std::size_t i = 1; i < trayPlatform.shellCalls.size(); ++i) {
+            const ShellCall& c = trayPlatform.shellCalls[i];
+            out.push_back(std::to_string(c.message) + " flags=" + std::to_string(c.record.uFlags) +
+                          " id=" + std::to_string(c.record.uID) + " icon=" + std::to_string(c.record.hIcon));
+        }
+        return out;
+    }
+};
+
+TEST(TaskbarCreated, WhileTheTaskBarHoldsTheIconOnlyModifiesIt) {
+    Broadcast p;
+    p.form.OnTaskbarCreated();
+    const std::string id = std::to_string(p.FirstId());
+    // The day's picture is drawn again first, at the size the display now asks for.
+    EXPECT_EQ(p.Calls({"LoadPicture"}), (Lines{"LoadPicture(C:\\Tools\\icons\\quorvex17.ico)"}));
+    EXPECT_EQ(p.ShellSinceStart(), (Lines{"0 flags=7 id=" + id + " icon=17", "1 flags=6 id=" + id + " icon=17"}));
+    EXPECT_EQ(p.trayPlatform.held.size(), 1u);
 }
 
-TEST(TaskbarCreated, LeavesAHiddenIconAlone) {
-    Control c;
-    c.tray.OnTaskbarCreated();
-    c.tray.Visible(kTrue);
-    c.tray.Visible(kFalse);
-    c.tray.OnTaskbarCreated();
-    EXPECT_EQ(c.platform.shellCalls.size(), 2u);
+TEST(TaskbarCreated, ANewTaskBarGetsTheSameIconOnceAndCloseLeavesNoneBehind) {
+    Broadcast p;
+    p.trayPlatform.held.clear();  // the task bar restarted with no icons
+    p.form.OnTaskbarCreated();
+    p.form.OnTaskbarCreated();  // a second broadcast finds it held
+    const std::string id = std::to_string(p.FirstId());
+    EXPECT_EQ(p.ShellSinceStart(), (Lines{"0 flags=7 id=" + id + " icon=17", "0 flags=7 id=" + id + " icon=17",
+                                          "1 flags=6 id=" + id + " icon=17"}));
+    p.tray.OnMenuCommand(MenuItem::CloseQuorvex);
+    EXPECT_TRUE(p.trayPlatform.held.empty());
+}
+
+TEST(TaskbarCreated, AddsAnIconWhoseFirstAddWasRefused) {
+    Program p;
+    p.trayPlatform.refuseAdds = true;  // no task bar yet
+    p.form.Load();
+    EXPECT_TRUE(p.trayPlatform.held.empty());
+    p.trayPlatform.refuseAdds = false;
+    p.form.OnTaskbarCreated();
+    EXPECT_EQ(p.trayPlatform.held.size(), 1u);
+    ASSERT_EQ(p.trayPlatform.shellCalls.size(), 2u);
+    EXPECT_EQ(p.trayPlatform.shellCalls[1].record.uID, p.trayPlatform.shellCalls[0].record.uID);
+    EXPECT_EQ(p.trayPlatform.shellCalls[1].message, kNimAdd);
+}
+
+TEST(TaskbarCreated, LeavesAHiddenIconAloneAndLoadsNothing) {
+    Broadcast p;
+    p.tray.Visible(kFalse);
+    p.log.clear();
+    p.form.OnTaskbarCreated();
+    EXPECT_TRUE(p.log.empty());
+    EXPECT_TRUE(p.trayPlatform.held.empty());
 }
 
 TEST(TrayResize, KeepsTheControlAtItsPictureBoxSize) {

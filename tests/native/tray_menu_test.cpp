@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+
 #include "fakes.h"
 
 namespace quorvex::testing {
@@ -77,12 +80,41 @@ TEST(MenuOptions, UsesAnObjectOfItsOwnThenRereadsTheOptions) {
         p.settings.Set(kKeyOptionCtrlShiftC, u"False");
         p.settings.Set(kKeyOptionWindowsC, u"True");
         p.tray.OnMenuCommand(MenuItem::CallOption);
-        EXPECT_EQ(p.log, k.expected) << k.name;
+        EXPECT_EQ(p.Calls({"CreateCalendar", "calendar"}), k.expected) << k.name;
         EXPECT_EQ(p.link.gOptionCtrlShiftC, kFalse) << k.name;
         EXPECT_EQ(p.link.gOptionWindowsC, kTrue) << k.name;
-        // The wording chosen at start-up stays.
-        EXPECT_EQ(p.trayPlatform.captions[MenuItem::ShowCal], u"Show Calendar\tCtrl-Shift-C");
-        EXPECT_EQ(p.tray.ToolTip(), u"Quorvex Quick Launch and hotkey listener (Ctrl-Shift-C)");
+    }
+}
+
+TEST(MenuOptions, TheShortcutWordingFollowsTheOptionsChosen) {
+    struct Case {
+        const char* ctrlShiftC;  // as the options dialog left it
+        const char* wording;
+        Lines shell;  // after start-up's add
+    };
+    const Case cases[] = {
+        {"False", "Windows Key-C", {"SetMenuCaption(Show Calendar\tWindows Key-C)", "Shell_NotifyIcon(NIM_MODIFY)"}},
+        {"True", "Ctrl-Shift-C", {}},
+        {"yes", "Ctrl-Shift-C", {}},  // not a boolean: the wording of a missing setting
+    };
+    for (const Case& k : cases) {
+        Started p;
+        p.calendarClass.creatable = false;  // the wording follows whether or not the dialog showed
+        p.settings.Set(kKeyOptionCtrlShiftC, std::u16string(k.ctrlShiftC, k.ctrlShiftC + std::strlen(k.ctrlShiftC)));
+        p.tray.OnMenuCommand(MenuItem::CallOption);
+        EXPECT_EQ(p.Calls({"Shell", "SetMenuCaption"}), k.shell) << k.ctrlShiftC;
+        const std::string wording = k.wording;
+        EXPECT_EQ(Narrow(p.tray.ToolTip()), "Quorvex Quick Launch and hotkey listener (" + wording + ")");
+        if (!p.trayPlatform.shellCalls.empty() && p.trayPlatform.shellCalls.back().message == kNimModify) {
+            EXPECT_EQ(p.trayPlatform.shellCalls.back().record.uFlags, kNifTip);
+            EXPECT_EQ(std::string(p.trayPlatform.shellCalls.back().record.szTip), Narrow(p.tray.ToolTip()));
+        }
+        EXPECT_EQ(Narrow(p.trayPlatform.captions[MenuItem::ShowCal]), "Show Calendar\t" + wording);
+        p.trayPlatform.answer = ConfirmAnswer::Cancel;
+        p.tray.OnMenuCommand(MenuItem::CloseQuorvex);
+        EXPECT_EQ(Narrow(p.trayPlatform.lastPrompt),
+                  "Closing Quorvex Quick Launch will disable the shortcut for Quorvex (" + wording +
+                      ").  Are you sure you want to continue?");
     }
 }
 
