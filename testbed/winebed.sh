@@ -246,6 +246,9 @@ case $command in
     start_wineserver
     printf 'export WINEPREFIX=%q\nexport DISPLAY=%q\nexport WINEDEBUG=%q\nexport WINEDLLOVERRIDES=%q\n' \
       "$prefix" "$display" "$WINEDEBUG" "$WINEDLLOVERRIDES" >"$envfile"
+    if [[ -n $wine_root ]]; then
+      printf '# run wine inside the root: bash %q %q DIR... -- wine ...\n' "${in_root[1]}" "$wine_root" >>"$envfile"
+    fi
     echo "winebed: prefix $prefix on display $display ready after $(( $(now_ms) - start )) ms"
 
     export WINEPREFIX=$prefix
