@@ -22,6 +22,13 @@ constexpr wchar_t kTypeLibPlatform[] = L"win64";
 #else
 constexpr wchar_t kTypeLibPlatform[] = L"win32";
 #endif
+// A 64-bit server on 64-bit Windows also serves 32-bit clients: their marshaler reads the win32
+// type library entry only, and the interface keys of the 32-bit registry view.
+#ifdef _WIN64
+constexpr bool kServesOtherView = true;
+#else
+constexpr bool kServesOtherView = false;
+#endif
 
 std::wstring GuidText(REFGUID guid) {
     wchar_t text[40];
@@ -34,6 +41,24 @@ struct Value {
     std::wstring name;  // empty: the key's default value
     std::wstring data;
 };
+
+std::vector<Value> InterfaceValues() {
+    const std::wstring libid = GuidText(LIBID_QuorvexV3);
+    const std::pair<REFIID, const wchar_t*> interfaces[] = {
+        {IID_IQuorvexCalendar, L"IQuorvexCalendar"},
+        {IID_IQuorvexAboutBox, L"IQuorvexAboutBox"},
+    };
+    std::vector<Value> values;
+    for (const auto& [iid, name] : interfaces) {
+        const std::wstring key = L"Interface\\" + GuidText(iid);
+        values.push_back({key, L"", name});
+        values.push_back({key + L"\\ProxyStubClsid32", L"", kTypeLibMarshaler});
+        values.push_back({key + L"\\ProxyStubClsid", L"", kTypeLibMarshaler});
+        values.push_back({key + L"\\TypeLib", L"", libid});
+        values.push_back({key + L"\\TypeLib", L"Version", kTypeLibVersion});
+    }
+    return values;
+}
 
 std::vector<Value> RegistryValues(const std::wstring& exePath) {
     const std::wstring clsid = GuidText(CLSID_Quorvex);
@@ -54,18 +79,8 @@ std::vector<Value> RegistryValues(const std::wstring& exePath) {
         {libKey + L"\\FLAGS", L"", L"0"},
         {libKey + L"\\HELPDIR", L"", folder},
     };
-    const std::pair<REFIID, const wchar_t*> interfaces[] = {
-        {IID_IQuorvexCalendar, L"IQuorvexCalendar"},
-        {IID_IQuorvexAboutBox, L"IQuorvexAboutBox"},
-    };
-    for (const auto& [iid, name] : interfaces) {
-        const std::wstring key = L"Interface\\" + GuidText(iid);
-        values.push_back({key, L"", name});
-        values.push_back({key + L"\\ProxyStubClsid32", L"", kTypeLibMarshaler});
-        values.push_back({key + L"\\ProxyStubClsid", L"", kTypeLibMarshaler});
-        values.push_back({key + L"\\TypeLib", L"", libid});
-        values.push_back({key + L"\\TypeLib", L"Version", kTypeLibVersion});
-    }
+    if (kServesOtherView) values.push_back({libKey + L"\\0\\win32", L"", exePath});
+    for (auto& value : InterfaceValues()) values.push_back(std::move(value));
     return values;
 }
 
@@ -82,9 +97,10 @@ LONG OpenClasses(HKEY root, REGSAM access, win32::UniqueRegKey& classes) {
     return RegCreateKeyExW(root, L"Software\\Classes", 0, nullptr, 0, access, nullptr, classes.put(), nullptr);
 }
 
-LONG WriteAll(HKEY root, const std::vector<Value>& values) {
+// view: 0 for this process's own registry view, or KEY_WOW64_32KEY.
+LONG WriteAll(HKEY root, const std::vector<Value>& values, REGSAM view = 0) {
     win32::UniqueRegKey classes;
-    LONG rc = OpenClasses(root, KEY_CREATE_SUB_KEY | KEY_SET_VALUE, classes);
+    LONG rc = OpenClasses(root, KEY_CREATE_SUB_KEY | KEY_SET_VALUE | view, classes);
     for (const auto& value : values) {
         if (rc != ERROR_SUCCESS) break;
         rc = WriteValue(classes.get(), value);
@@ -93,6 +109,19 @@ LONG WriteAll(HKEY root, const std::vector<Value>& values) {
 }
 
 bool IsGone(LONG rc) { return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND; }
+
+LONG RemoveInterfaces(HKEY root, REGSAM view) {
+    win32::UniqueRegKey classes;
+    LONG rc = RegOpenKeyExW(root, L"Software\\Classes", 0, KEY_READ | view, classes.put());
+    if (rc == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
+    if (rc != ERROR_SUCCESS) return rc;
+    LONG result = ERROR_SUCCESS;
+    for (const auto iid : {&IID_IQuorvexCalendar, &IID_IQuorvexAboutBox}) {
+        rc = RegDeleteTreeW(classes.get(), (L"Interface\\" + GuidText(*iid)).c_str());
+        if (!IsGone(rc)) result = rc;
+    }
+    return result;
+}
 
 LONG RemoveAll(HKEY root) {
     win32::UniqueRegKey classes;
@@ -106,11 +135,13 @@ LONG RemoveAll(HKEY root) {
     const std::wstring trees[] = {
         kProgId,
         L"CLSID\\" + GuidText(CLSID_Quorvex),
-        L"Interface\\" + GuidText(IID_IQuorvexCalendar),
-        L"Interface\\" + GuidText(IID_IQuorvexAboutBox),
         L"TypeLib\\" + libid + L"\\" + kTypeLibVersion,
     };
-    LONG result = ERROR_SUCCESS;
+    LONG result = RemoveInterfaces(root, 0);
+    if (kServesOtherView) {
+        rc = RemoveInterfaces(root, KEY_WOW64_32KEY);
+        if (!IsGone(rc)) result = rc;
+    }
     for (const auto& tree : trees) {
         rc = RegDeleteTreeW(classes.get(), tree.c_str());
         if (!IsGone(rc)) result = rc;
@@ -124,10 +155,15 @@ LONG RemoveAll(HKEY root) {
 
 LONG RegisterServer(const std::wstring& exePath) {
     const auto values = RegistryValues(exePath);
-    LONG rc = WriteAll(HKEY_LOCAL_MACHINE, values);
+    const auto write = [&](HKEY root) {
+        LONG rc = WriteAll(root, values);
+        if (rc == ERROR_SUCCESS && kServesOtherView) rc = WriteAll(root, InterfaceValues(), KEY_WOW64_32KEY);
+        return rc;
+    };
+    LONG rc = write(HKEY_LOCAL_MACHINE);
     if (rc == ERROR_ACCESS_DENIED) {
         RemoveAll(HKEY_LOCAL_MACHINE);  // nothing half-written left behind
-        rc = WriteAll(HKEY_CURRENT_USER, values);
+        rc = write(HKEY_CURRENT_USER);
     }
     return rc;
 }

@@ -1,7 +1,7 @@
 # Windows tests under Wine.
 #
 #   qvx_add_wine_test(NAME <name> COMMAND <target-or-exe> [<arg>...] [ARGS <arg>...]
-#                     [TIMEOUT <seconds>] [ENVIRONMENT <NAME=value>...])
+#                     [TIMEOUT <seconds>] [ENVIRONMENT <NAME=value>...] [BED <bed>])
 #
 # Adds a ctest test that runs the program under Wine through winebed.sh. Every such test of a
 # ctest run shares one prepared Wine prefix, X display and persistent wineserver (the fixture
@@ -15,10 +15,35 @@
 #   QVX_MENUHOOK_DLL      qvx_menuhook.dll
 # The program's deadline is TIMEOUT (default 120 s); ctest's own is a minute longer, so that the
 # program's output is printed before anything is cut off.
+#
+#   qvx_add_wine_bed(NAME <bed> SUBSTITUTE <target-or-exe>)
+#
+# Another prepared prefix of its own (fixture <bed>, state in <build>/<bed>) in which SUBSTITUTE
+# is the registered calendar application; BED <bed> runs a test there, with QVX_SUBSTITUTE_EXE
+# naming that server.
+#
+# The 32-bit build's tests run under the 32-bit Wine in QVX_WINE32_ROOT (tools/setup_wine32.sh),
+# in a 64-bit prefix, as on 64-bit Windows; the 64-bit build's under the machine's own Wine.
 
 # Global, so that the function works from any directory.
 set(QVX_WINEBED ${CMAKE_CURRENT_LIST_DIR}/winebed.sh CACHE INTERNAL "the Wine test bed script")
 set(QVX_WINEBED_STATE ${CMAKE_BINARY_DIR}/winebed CACHE INTERNAL "the Wine test bed's state directory")
+set(QVX_WINE32_ROOT /var/cache/quorvex-wine32/root CACHE PATH "the Debian root holding the 32-bit Wine")
+
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(QVX_WINEBED_OPTIONS --root ${QVX_WINE32_ROOT} --bind ${PROJECT_SOURCE_DIR} --bind ${CMAKE_BINARY_DIR}
+      CACHE INTERNAL "winebed.sh options of this build")
+else()
+  set(QVX_WINEBED_OPTIONS "" CACHE INTERNAL "winebed.sh options of this build")
+endif()
+
+function(_qvx_target_path out target)
+  if(TARGET ${target})
+    set(${out} $<TARGET_FILE:${target}> PARENT_SCOPE)
+  else()
+    set(${out} ${target} PARENT_SCOPE)
+  endif()
+endfunction()
 
 function(_qvx_target_path_env out name target)
   if(TARGET ${target})
@@ -28,51 +53,75 @@ function(_qvx_target_path_env out name target)
   endif()
 endfunction()
 
-# Defined once, here; tests in any directory require the fixture by its (global) name.
-function(_qvx_add_wine_fixture)
+# One fixture per bed; tests in any directory require it by its (global) name.
+function(_qvx_add_wine_fixture bed state substitute)
   set(register)
-  if(TARGET QuorvexSubstitute)
-    set(register --register $<TARGET_FILE:QuorvexSubstitute>)
+  if(substitute)
+    set(register --register ${substitute})
   endif()
-  add_test(NAME qvx_wine_setup
-           COMMAND bash ${QVX_WINEBED} --state ${QVX_WINEBED_STATE} setup ${register})
-  add_test(NAME qvx_wine_cleanup
-           COMMAND bash ${QVX_WINEBED} --state ${QVX_WINEBED_STATE} cleanup)
-  # A cold template prefix takes about 20 s to create; later runs reuse it.
-  set_tests_properties(qvx_wine_setup PROPERTIES FIXTURES_SETUP qvx_wine RUN_SERIAL TRUE TIMEOUT 600 LABELS wine)
-  set_tests_properties(qvx_wine_cleanup PROPERTIES FIXTURES_CLEANUP qvx_wine RUN_SERIAL TRUE TIMEOUT 120 LABELS wine)
+  add_test(NAME ${bed}_setup
+           COMMAND bash ${QVX_WINEBED} --state ${state} ${QVX_WINEBED_OPTIONS} setup ${register})
+  add_test(NAME ${bed}_cleanup
+           COMMAND bash ${QVX_WINEBED} --state ${state} ${QVX_WINEBED_OPTIONS} cleanup)
+  # A cold template prefix takes about 20 s to create (under emulation longer); later runs reuse it.
+  set_tests_properties(${bed}_setup PROPERTIES FIXTURES_SETUP ${bed} RUN_SERIAL TRUE TIMEOUT 600 LABELS wine)
+  set_tests_properties(${bed}_cleanup PROPERTIES FIXTURES_CLEANUP ${bed} RUN_SERIAL TRUE TIMEOUT 120 LABELS wine)
+  set_property(GLOBAL PROPERTY QVX_WINEBED_STATE_${bed} ${state})
+  set_property(GLOBAL PROPERTY QVX_WINEBED_SUBSTITUTE_${bed} ${substitute})
+endfunction()
+
+function(qvx_add_wine_bed)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;SUBSTITUTE" "")
+  if(NOT arg_NAME OR NOT arg_SUBSTITUTE)
+    message(FATAL_ERROR "qvx_add_wine_bed: NAME and SUBSTITUTE are required")
+  endif()
+  _qvx_target_path(substitute ${arg_SUBSTITUTE})
+  _qvx_add_wine_fixture(${arg_NAME} ${CMAKE_BINARY_DIR}/${arg_NAME} ${substitute})
 endfunction()
 
 function(qvx_add_wine_test)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;TIMEOUT" "COMMAND;ARGS;ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;TIMEOUT;BED" "COMMAND;ARGS;ENVIRONMENT")
   if(NOT arg_NAME OR NOT arg_COMMAND)
     message(FATAL_ERROR "qvx_add_wine_test: NAME and COMMAND are required")
   endif()
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 120)
   endif()
-  list(POP_FRONT arg_COMMAND program)
-  if(TARGET ${program})
-    set(program $<TARGET_FILE:${program}>)
+  if(NOT arg_BED)
+    set(arg_BED qvx_wine)
   endif()
+  get_property(state GLOBAL PROPERTY QVX_WINEBED_STATE_${arg_BED})
+  get_property(substitute GLOBAL PROPERTY QVX_WINEBED_SUBSTITUTE_${arg_BED})
+  if(NOT state)
+    message(FATAL_ERROR "qvx_add_wine_test: no test bed ${arg_BED}")
+  endif()
+  list(POP_FRONT arg_COMMAND program)
+  _qvx_target_path(program ${program})
 
   _qvx_target_path_env(program_env QVX_PROGRAM_EXE QuorvexV3_SysTray)
-  _qvx_target_path_env(substitute_env QVX_SUBSTITUTE_EXE QuorvexSubstitute)
+  set(substitute_env)
+  if(substitute)
+    set(substitute_env QVX_SUBSTITUTE_EXE=${substitute})
+  endif()
   _qvx_target_path_env(probe_env QVX_CLIENT_PROBE_EXE QuorvexClientProbe)
   _qvx_target_path_env(driver_env QVX_DRIVER_EXE qvx_driver)
   _qvx_target_path_env(hook_env QVX_MENUHOOK_DLL qvx_menuhook)
 
   set(environment ${program_env} ${substitute_env} ${probe_env} ${driver_env} ${hook_env} ${arg_ENVIRONMENT})
   add_test(NAME ${arg_NAME}
-           COMMAND bash ${QVX_WINEBED} --state ${QVX_WINEBED_STATE} run --timeout ${arg_TIMEOUT}
+           COMMAND bash ${QVX_WINEBED} --state ${state} ${QVX_WINEBED_OPTIONS} run --timeout ${arg_TIMEOUT}
                    --name ${arg_NAME} -- ${program} ${arg_COMMAND} ${arg_ARGS})
   math(EXPR ctest_timeout "${arg_TIMEOUT} + 60")
   set_tests_properties(${arg_NAME} PROPERTIES
-    FIXTURES_REQUIRED qvx_wine
+    FIXTURES_REQUIRED ${arg_BED}
     RUN_SERIAL TRUE
     TIMEOUT ${ctest_timeout}
     LABELS wine
     ENVIRONMENT "${environment}")
 endfunction()
 
-_qvx_add_wine_fixture()
+if(TARGET QuorvexSubstitute)
+  _qvx_add_wine_fixture(qvx_wine ${QVX_WINEBED_STATE} $<TARGET_FILE:QuorvexSubstitute>)
+else()
+  _qvx_add_wine_fixture(qvx_wine ${QVX_WINEBED_STATE} "")
+endif()

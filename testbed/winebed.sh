@@ -2,14 +2,19 @@
 # The Wine test bed: one Wine prefix per test run (a copy of a cached template prefix), an X
 # display, a persistent wineserver; runs Windows programs with a deadline, output to files.
 # Ends only what it started: its own Xvfb by pid, and the wineserver of its own prefix.
+# With --root, Wine, the wineserver and Xvfb all run inside that Debian root (the 32-bit Wine of
+# tools/setup_wine32.sh) through in_root.sh, with the state folder and each --bind folder seen at
+# the same paths there.
 #
-# usage: winebed.sh [--state DIR] setup [--register EXE]...
+# usage: winebed.sh [--state DIR] [--root ROOT [--bind DIR]...] COMMAND ...
+#        winebed.sh [--state DIR] setup [--register EXE]...
 #        winebed.sh [--state DIR] run [--timeout SECONDS] [--name NAME] [--] EXE [ARGS...]
 #        winebed.sh [--state DIR] env        (prints export lines, for use by hand)
 #        winebed.sh [--state DIR] screenshot FILE.png
 #        winebed.sh [--state DIR] cleanup
 # DIR defaults to $QVX_WINEBED_STATE, else ./winebed.
 set -euo pipefail
+shopt -s extglob
 
 script=$(readlink -f "${BASH_SOURCE[0]}")
 state=${QVX_WINEBED_STATE:-$PWD/winebed}
@@ -28,9 +33,14 @@ wait_for() {
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
+wine_root=
+binds=()
+
 while [[ $# -gt 0 && $1 == --* ]]; do
   case $1 in
     --state) state=$2; shift 2 ;;
+    --root) wine_root=$(readlink -f "$2"); shift 2 ;;
+    --bind) binds+=("$2"); shift 2 ;;
     *) die "unknown option $1" ;;
   esac
 done
@@ -50,25 +60,32 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
 export WINEARCH=win64
 
+# The prefix to every wine, wineserver and Xvfb command: empty, or the way into the root.
+in_root=()
+if [[ -n $wine_root ]]; then
+  [[ -x $wine_root/usr/lib/wine/wine ]] || die "no 32-bit Wine in $wine_root: run tools/setup_wine32.sh"
+  in_root=(bash "$(dirname "$script")/in_root.sh" "$wine_root" "$state" "${binds[@]}" --)
+fi
+
 # The template is rebuilt whenever Wine or this script changes.
 template_stamp() {
-  printf '%s\n%s\n' "$(wine --version)" "$(sha256sum "$script" | cut -d' ' -f1)"
+  printf '%s\n%s\n%s\n' "$("${in_root[@]}" wine --version)" "$(sha256sum "$script" | cut -d' ' -f1)" "$wine_root"
 }
 
 create_template() {
   rm -rf "$template" "$template.stamp"
   mkdir -p "$template"
-  WINEPREFIX=$template wineboot -i </dev/null >"$logs/wineboot.log" 2>&1 \
+  WINEPREFIX=$template "${in_root[@]}" wineboot -i </dev/null >"$logs/wineboot.log" 2>&1 \
     || die "wineboot failed; see $logs/wineboot.log"
   # Without a window manager, hiding or destroying a managed window stalls about 2 s.
-  WINEPREFIX=$template wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+  WINEPREFIX=$template "${in_root[@]}" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
     </dev/null >>"$logs/wineboot.log" 2>&1 || die "reg add failed; see $logs/wineboot.log"
   # The same for processes started without this script's environment (a server started by COM
   # inherits it, but one started by hand from the prefix may not).
-  WINEPREFIX=$template wine reg add 'HKCU\Software\Wine\DllOverrides' /v winedbg.exe /t REG_SZ /d '' /f \
+  WINEPREFIX=$template "${in_root[@]}" wine reg add 'HKCU\Software\Wine\DllOverrides' /v winedbg.exe /t REG_SZ /d '' /f \
     </dev/null >>"$logs/wineboot.log" 2>&1 || die "reg add failed; see $logs/wineboot.log"
   # The server writes the registry to disk when it exits.
-  WINEPREFIX=$template wineserver -w
+  WINEPREFIX=$template "${in_root[@]}" wineserver -w
   template_stamp >"$template.stamp"
 }
 
@@ -111,7 +128,7 @@ stop_xvfb() {
 start_xvfb() {
   : >"$state/xvfb.display"
   # -displayfd lets Xvfb pick a free display number itself.
-  setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+  setsid "${in_root[@]}" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
     3>"$state/xvfb.display" </dev/null >"$logs/xvfb.log" 2>&1 &
   echo $! >"$state/xvfb.pid"
   wait_for 20 grep -q '^[0-9]' "$state/xvfb.display" || die "Xvfb did not start; see $logs/xvfb.log"
@@ -125,7 +142,7 @@ is_our_wineserver() {
 stop_wineserver() {
   [[ -d $prefix ]] || return 0
   # Scoped to this prefix: ends its server and every Windows process of the prefix.
-  WINEPREFIX=$prefix wineserver -k </dev/null >/dev/null 2>&1 || true
+  WINEPREFIX=$prefix "${in_root[@]}" wineserver -k </dev/null >/dev/null 2>&1 || true
   wait_for 20 eval '! is_our_wineserver' || echo "winebed: the wineserver of $prefix is still running" >&2
   rm -f "$state/wineserver.pid"
 }
@@ -133,7 +150,7 @@ stop_wineserver() {
 start_wineserver() {
   # -p only takes effect when it starts the server itself: no other server may run for $prefix.
   # -f keeps it in the foreground of its own session so that its pid is known.
-  WINEPREFIX=$prefix setsid wineserver -f -p </dev/null >>"$logs/wineserver.log" 2>&1 &
+  WINEPREFIX=$prefix setsid "${in_root[@]}" wineserver -f -p </dev/null >>"$logs/wineserver.log" 2>&1 &
   echo $! >"$state/wineserver.pid"
   local pid=$!
   wait_for 20 eval "[[ -S /proc/$pid/cwd/socket ]]" || die "wineserver did not start; see $logs/wineserver.log"
@@ -141,14 +158,25 @@ start_wineserver() {
 
 # Windows programs still running in this prefix, other than Wine's own (under C:\windows\):
 # "pid command line" per line.
+# A native Wine process runs Wine's loader and shows its Windows command line. An emulated one
+# (32-bit, in the root) runs QEMU, and shows QEMU's arguments: the interpreter, then Wine's
+# loader paths, then the program's command line.
 leftover_programs() {
-  local file dir cmd
+  local file dir exe cmd
+  local -a args
   for file in $(grep -lzxF "WINEPREFIX=$prefix" /proc/[0-9]*/environ 2>/dev/null); do
     dir=${file%/environ}
-    [[ $(readlink "$dir/exe" 2>/dev/null) == /usr/lib/wine/wine* ]] || continue  # Wine's loader
-    [[ $(readlink "$dir/exe") != */wineserver* ]] || continue
+    exe=$(readlink "$dir/exe" 2>/dev/null) || continue
+    exe=${exe#"$wine_root"}
+    [[ $exe == /usr/lib/wine/wine* || ( -n $wine_root && $exe == /usr/bin/qemu-i386* ) ]] || continue
+    [[ $exe != */wineserver* ]] || continue
     is_running_as "${dir#/proc/}" "" || continue
-    cmd=$(tr '\0' ' ' <"$dir/cmdline" 2>/dev/null) || continue
+    mapfile -d '' -t args <"$dir/cmdline" 2>/dev/null || continue
+    if [[ $exe == /usr/bin/qemu-* ]]; then
+      args=("${args[@]:1}")
+      while [[ ${#args[@]} -gt 0 && ${args[0]} == */wine?(64)?(-preloader) ]]; do args=("${args[@]:1}"); done
+    fi
+    cmd=${args[*]}
     shopt -s nocasematch
     [[ $cmd == 'C:\windows\'* ]] || echo "${dir#/proc/} $cmd"
     shopt -u nocasematch
@@ -168,7 +196,7 @@ run_program() {
   local out=$logs/$name.out err=$logs/$name.err rc=0
   local start
   start=$(now_ms)
-  timeout --kill-after=10 "$seconds" wine "$@" </dev/null >"$out" 2>"$err" || rc=$?
+  timeout --kill-after=10 "$seconds" "${in_root[@]}" wine "$@" </dev/null >"$out" 2>"$err" || rc=$?
   cat "$out"
   if [[ -s $err ]]; then echo "--- stderr of $name:"; cat "$err"; fi
   echo "winebed: $name exited with $rc after $(( $(now_ms) - start )) ms"
@@ -218,6 +246,9 @@ case $command in
     start_wineserver
     printf 'export WINEPREFIX=%q\nexport DISPLAY=%q\nexport WINEDEBUG=%q\nexport WINEDLLOVERRIDES=%q\n' \
       "$prefix" "$display" "$WINEDEBUG" "$WINEDLLOVERRIDES" >"$envfile"
+    if [[ -n $wine_root ]]; then
+      printf '# run wine inside the root: bash %q %q DIR... -- wine ...\n' "${in_root[1]}" "$wine_root" >>"$envfile"
+    fi
     echo "winebed: prefix $prefix on display $display ready after $(( $(now_ms) - start )) ms"
 
     export WINEPREFIX=$prefix

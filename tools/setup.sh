@@ -34,3 +34,6 @@ if dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok in
   echo "setup: wine32 is installed; removing it so that wine uses the 64-bit loader"
   apt-get remove -y -qq wine32:i386 >/dev/null
 fi
+
+# The 32-bit Wine for the release build's tests, in a root of its own (never on the machine).
+bash "$(dirname "$0")/setup_wine32.sh"

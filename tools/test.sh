@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds the three presets, runs the native unit
-# tests, then the Windows tests (the Win32 layer, end to end, the installer) under Wine.
+# tests, then the Windows tests (the Win32 layer, end to end, the installer) under Wine: the
+# 64-bit build under the machine's own Wine, then the 32-bit release build under emulated
+# 32-bit Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash tools/setup.sh
+# Prints how long each part took, for the README's figures.
+timed() {
+  local start=$SECONDS rc=0
+  "$@" || rc=$?
+  echo "test.sh: '$*' took $(( SECONDS - start )) s"
+  return $rc
+}
+
+timed bash tools/setup.sh
 
 jobs=$(nproc)
 cmake --preset native >/dev/null
@@ -17,9 +27,8 @@ cmake --preset win64 >/dev/null
 cmake --build --preset win64 -j "$jobs"
 
 status=0
-ctest --preset native || status=1
-ctest --preset native-sanitize || status=1
-ctest --preset win64 || status=1
-# The 32-bit package is checked from Linux; its install test needs a 32-bit Wine.
-ctest --test-dir build/win32 -R '^package_contents$' --output-on-failure || status=1
+timed ctest --preset native || status=1
+timed ctest --preset native-sanitize || status=1
+timed ctest --preset win64 || status=1
+timed ctest --preset win32 || status=1
 exit $status
