@@ -82,7 +82,7 @@ private:
     int size_ = 0;
 };
 
-// Powers of two of a double's least significant bit: 2^-1074 for the smallest subnormal.
+// The last bit of the smallest subnormal is worth 2^-1074.
 constexpr int kLeastExponent = -1074;
 constexpr int kSignificandBits = 53;
 constexpr std::uint64_t kInfinityBits = 0x7FF0000000000000;
