@@ -1,15 +1,15 @@
 #include "setting_conversions.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <string>
+
+#include "nearest_double.h"
 
 namespace quorvex {
 namespace {
 
 // No option value is longer than this; longer text is not a value at all.
 constexpr std::size_t kMaxTextLength = 64;
+static_assert(kMaxTextLength <= kMaxSignificandDigits);
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
@@ -21,7 +21,7 @@ std::u16string_view Trim(std::u16string_view text) {
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// Checks the decimal grammar by hand so that from_chars never sees hex, "inf" or "nan".
+// The decimal grammar: no hex, "inf" or "nan", nothing after the number.
 bool IsDecimal(std::u16string_view s) {
     std::size_t i = 0;
     if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ++i;
@@ -42,32 +42,6 @@ bool IsDecimal(std::u16string_view s) {
     return i == s.size();
 }
 
-// For a decimal out of a double's range: true when it lies below 1 in magnitude (too small to
-// tell from zero) rather than above. `s` passed IsDecimal and is not all zeros.
-bool IsTiny(std::string_view s) {
-    std::size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
-    // The power of ten of the first non-zero digit, before the exponent.
-    long long magnitude = -1;
-    long long integerDigits = 0;
-    for (; i < s.size() && s[i] != '.' && s[i] != 'e' && s[i] != 'E'; ++i)
-        if (integerDigits > 0 || s[i] != '0') ++integerDigits;
-    if (integerDigits > 0) {
-        magnitude = integerDigits - 1;
-    } else if (i < s.size() && s[i] == '.') {
-        for (++i; i < s.size() && s[i] == '0'; ++i) --magnitude;
-    }
-    while (i < s.size() && s[i] != 'e' && s[i] != 'E') ++i;
-    long long exponent = 0;
-    if (i < s.size()) {
-        ++i;
-        const bool minus = s[i] == '-';
-        if (s[i] == '-' || s[i] == '+') ++i;
-        for (; i < s.size(); ++i) exponent = std::min(exponent * 10 + (s[i] - '0'), 1000000LL);
-        if (minus) exponent = -exponent;
-    }
-    return magnitude + exponent < 0;
-}
-
 bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view lowerB) {
     if (a.size() != lowerB.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -84,21 +58,34 @@ std::optional<double> ToNumber(std::u16string_view text) {
     // Blanks around a value are not part of it, so the length is judged after trimming.
     const std::u16string_view s = Trim(text);
     if (s.size() > kMaxTextLength || !IsDecimal(s)) return std::nullopt;
-    std::string ascii(s.begin(), s.end());  // only ASCII survives IsDecimal
-    const char* first = ascii.c_str();
-    const char* const last = first + ascii.size();
-    const bool negative = *first == '-';
-    if (*first == '+') ++first;  // from_chars takes no plus sign
-    double value = 0;
-    const auto [end, ec] = std::from_chars(first, last, value);
-    if (end != last) return std::nullopt;
-    if (ec == std::errc::result_out_of_range) {
-        // Too small to tell from zero is zero; too large is no number.
-        if (IsTiny(std::string_view(first, last - first))) return negative ? -0.0 : 0.0;
-        return std::nullopt;
+    std::size_t i = 0;
+    const bool negative = s[i] == u'-';
+    if (s[i] == u'-' || s[i] == u'+') ++i;
+    // The significand's digits without the point, and the power of ten that places them.
+    char digits[kMaxTextLength];
+    std::size_t count = 0;
+    long exponent = 0;
+    bool fraction = false;
+    for (; i < s.size() && s[i] != u'e' && s[i] != u'E'; ++i) {
+        if (s[i] == u'.') {
+            fraction = true;
+            continue;
+        }
+        digits[count++] = static_cast<char>(s[i]);
+        if (fraction) --exponent;
     }
-    if (ec != std::errc() || !std::isfinite(value)) return std::nullopt;
-    return value;
+    if (i < s.size()) {
+        ++i;
+        const bool minus = s[i] == u'-';
+        if (s[i] == u'-' || s[i] == u'+') ++i;
+        // Any exponent past this is as good as infinite: the value is zero or beyond range.
+        long written = 0;
+        for (; i < s.size(); ++i) written = std::min(written * 10 + (s[i] - u'0'), 1000000L);
+        exponent += minus ? -written : written;
+    }
+    const auto magnitude = NearestDouble(std::string_view(digits, count), exponent);
+    if (!magnitude) return std::nullopt;
+    return negative ? -*magnitude : *magnitude;
 }
 
 std::optional<bool> ToBoolean(std::u16string_view text) {

@@ -23,6 +23,17 @@ std::wstring SectionPath(std::wstring_view application, std::wstring_view sectio
 // Longer text than this is no option value; it counts as unconvertible.
 constexpr DWORD kMaxValueBytes = 4096;
 
+// By hand rather than std::to_wstring, which would link a wide printf into the program.
+std::wstring DecimalText(DWORD value) {
+    wchar_t digits[10];
+    wchar_t* first = digits + 10;
+    do {
+        *--first = static_cast<wchar_t>(L'0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return std::wstring(first, digits + 10);
+}
+
 }  // namespace
 
 StoredText ReadStoredText(std::wstring_view application, std::wstring_view section,
@@ -53,7 +64,7 @@ StoredText ReadStoredText(std::wstring_view application, std::wstring_view secti
             if (size != sizeof(DWORD)) break;
             DWORD value = 0;
             memcpy(&value, data.data(), sizeof value);
-            return {StoredText::State::Text, std::to_wstring(value)};
+            return {StoredText::State::Text, DecimalText(value)};
         }
         default:
             break;

@@ -17,7 +17,9 @@ private:
 
 Picture Wrap(HANDLE loaded) {
     if (!loaded) return nullptr;
-    return std::make_shared<IconImage>(static_cast<HICON>(loaded));
+    // Not make_shared: without RTTI its deleter lookup links the library's shared_ptr support,
+    // and with it the exception runtime.
+    return Picture(new IconImage(static_cast<HICON>(loaded)));
 }
 
 }  // namespace

@@ -1,6 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "fakes.h"
 #include "setting_conversions.h"
@@ -70,6 +80,123 @@ INSTANTIATE_TEST_SUITE_P(Texts, ToNumberTable,
                                            NumberCase{u"100000e-330", 0.0}, NumberCase{u"5e-324", 5e-324},
                                            NumberCase{u"1e309", std::nullopt}, NumberCase{u"0.1e310", std::nullopt},
                                            NumberCase{u"-1e400", std::nullopt}));
+
+// Well-formed decimals that stress rounding and range: read by ToNumber and by the C++
+// library's from_chars, which must agree to the bit.
+class DecimalTexts {
+public:
+    std::vector<std::string> Make() {
+        Add("1.00000000000000001");  // rounds down to 1
+        Add("1.00000000000000011102230246251565404236316680908203125");  // halfway: even, so 1
+        Add("1.000000000000000111022302462515654042363166809082031251");  // above halfway
+        Add("9007199254740993");                   // 2^53 + 1, halfway between two doubles
+        Add("179769313486231580793728971405303415079934132710037826936173778668");
+        Add("1.797693134862315807937289714053034150799e308");  // halfway to 2^1024: too large
+        Add("1.797693134862315807937289714053034150798e308");
+        Add("2.4703282292062327208828439643411068618252990130716238221279e-324");  // under half
+        Add("2.470328229206232720882843964341106861825299013071623822128e-324");   // over half
+        Add("4.9406564584124654e-324");
+        Add("2.2250738585072011e-308");  // the largest subnormal's neighbourhood
+        Add("2.2250738585072012e-308");
+        Add(std::string(64, '9'));
+        Add("9." + std::string(58, '9') + "e-324");
+        Add("0." + std::string(57, '0') + "1e-270");
+        for (int i = 0; i < 20000; ++i) AddFromDouble();
+        for (int i = 0; i < 20000; ++i) AddHalfway();
+        for (int i = 0; i < 4000; ++i) AddHalfwayInteger();
+        for (int i = 0; i < 20000; ++i) AddDigits();
+        return std::move(texts_);
+    }
+
+private:
+    void Add(std::string text) {
+        if (text.size() <= 64) texts_.push_back(std::move(text));
+    }
+
+    std::string Printed(const char* format, int precision, long double value) {
+        char buffer[128];
+        std::snprintf(buffer, sizeof buffer, format, precision, value);
+        return buffer;
+    }
+
+    double AnyPositiveDouble() {
+        for (;;) {
+            const double d = std::bit_cast<double>(random_() >> 1);
+            if (std::isfinite(d)) return d;
+        }
+    }
+
+    // A double written with a random number of digits, short ones rounded, long ones exact.
+    void AddFromDouble() {
+        const double d = AnyPositiveDouble();
+        const int precision = static_cast<int>(random_() % 30);
+        Add((random_() % 2 ? "-" : "+") + Printed("%.*Le", precision, d));
+    }
+
+    // The point halfway between a double and the next, written as closely as fits: exact
+    // where it has few digits, a hair above or below otherwise.
+    void AddHalfway() {
+        double d = AnyPositiveDouble();
+        if (d == DBL_MAX) d = std::nextafter(d, 0.0);
+        const long double half = (static_cast<long double>(d) + std::nextafter(d, HUGE_VAL)) / 2;
+        Add(Printed("%.*Le", 50 + static_cast<int>(random_() % 9), half));
+    }
+
+    // Exact ties between neighbouring large integers: round to the even one.
+    void AddHalfwayInteger() {
+        const std::uint64_t whole = (std::uint64_t{1} << 53) + (random_() % (std::uint64_t{1} << 62));
+        const double d = static_cast<double>(whole);
+        const long double half = (static_cast<long double>(d) + std::nextafter(d, HUGE_VAL)) / 2;
+        Add(Printed("%.*Lf", 1, half));
+    }
+
+    // Arbitrary digits, a point anywhere, leading zeros and exponents near both ends of range.
+    void AddDigits() {
+        const std::size_t count = 1 + random_() % 50;
+        std::string digits;
+        for (std::size_t i = 0; i < count; ++i) digits += static_cast<char>('0' + random_() % 10);
+        if (random_() % 2) digits.insert(random_() % (count + 1), ".");
+        if (random_() % 4 == 0) digits.insert(0, std::string(random_() % 8, '0'));
+        const int ends[] = {-380, -340, -324, -308, 0, 290, 308};
+        const long exponent = ends[random_() % 7] + static_cast<long>(random_() % 41) - 20;
+        Add(digits + (random_() % 2 ? "e" : "E") + std::to_string(exponent));
+    }
+
+    std::mt19937_64 random_{14};
+    std::vector<std::string> texts_;
+};
+
+// The rules' reading of a well-formed decimal through from_chars: too small to tell from zero
+// is zero, beyond the largest double is no number.
+std::optional<double> ByFromChars(const std::string& text) {
+    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+    const char* const last = text.data() + text.size();
+    double value = 0;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    EXPECT_EQ(end, last) << text;
+    if (ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone then; strtod tells an underflow from an overflow.
+        const double rough = std::strtod(text.c_str(), nullptr);
+        if (std::isinf(rough)) return std::nullopt;
+        return std::signbit(rough) ? -0.0 : 0.0;
+    }
+    return value;
+}
+
+std::optional<std::uint64_t> Bits(std::optional<double> value) {
+    if (!value) return std::nullopt;
+    return std::bit_cast<std::uint64_t>(*value);
+}
+
+TEST(ToNumberAgainstFromChars, AgreesToTheBit) {
+    int checked = 0;
+    for (const std::string& text : DecimalTexts().Make()) {
+        const std::u16string wide(text.begin(), text.end());
+        ASSERT_EQ(Bits(ToNumber(wide)), Bits(ByFromChars(text))) << text;
+        ++checked;
+    }
+    EXPECT_GT(checked, 60000);
+}
 
 TEST(ReadSetting, MissingKeyYieldsTheDefaultAndOtherTypesFail) {
     struct Store final : SettingsStore {

@@ -118,6 +118,24 @@ long long Percentile(std::vector<long long> values, double p) {
 
 }  // namespace
 
+// Counts in 16 ms bins, about one step of Wine's timer clock each, with a bar per bin.
+void PrintHistogram(const std::vector<long long>& latencies) {
+    constexpr long long kBin = 16;
+    std::vector<int> counts;
+    for (const long long latency : latencies) {
+        const auto bin = static_cast<std::size_t>(std::max(latency, 0LL) / kBin);
+        if (bin >= counts.size()) counts.resize(bin + 1);
+        ++counts[bin];
+    }
+    std::printf("histogram (ms: presses):\n");
+    for (std::size_t bin = 0; bin < counts.size(); ++bin) {
+        std::printf("%4lld-%-4lld %4d ", static_cast<long long>(bin) * kBin,
+                    static_cast<long long>(bin + 1) * kBin - 1, counts[bin]);
+        for (int i = 0; i < counts[bin]; i += 2) std::putchar('#');
+        std::putchar('\n');
+    }
+}
+
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
@@ -183,6 +201,7 @@ int main(int argc, char** argv) {
     }
 
     std::printf("presses: %d answered, %d missed\n", static_cast<int>(latencies.size()), missed);
+    PrintHistogram(latencies);
     if (!latencies.empty()) {
         std::printf("latency ms: min %lld  p50 %lld  p90 %lld  p99 %lld  max %lld  (nearest rank; each +-%llu ms)\n",
                     Percentile(latencies, 0), Percentile(latencies, 50), Percentile(latencies, 90),

@@ -392,7 +392,9 @@ def tray_face(size=32):
 
 # ---------------------------------------------------------------------------
 # Encoding: ICO as documented for Win32 (ICONDIR, ICONDIRENTRY, then per image
-# a BITMAPINFOHEADER with doubled height, palette, XOR bits bottom-up, AND mask).
+# a BITMAPINFOHEADER with doubled height, palette, XOR bits bottom-up, AND mask),
+# or, since Windows Vista, a whole PNG file in 32-bit RGBA instead of the bitmap;
+# Windows derives the mask from its alpha channel.
 
 
 def row_stride(width, bpp):
@@ -446,26 +448,31 @@ def dib_bytes(pic, bpp):
     return header + colours + xor + mask
 
 
+PNG = 'png'  # in place of a bit depth: a 32-bit image stored as PNG
+
+
 def ico_bytes(images):
-    """images: list of (picture, bits per pixel)."""
-    dibs = [dib_bytes(pic, bpp) for pic, bpp in images]
+    """images: list of (picture, bits per pixel or PNG)."""
+    blobs = [png_image(shown_rgba(pic, 32)) if bpp == PNG else dib_bytes(pic, bpp)
+             for pic, bpp in images]
     offset = 6 + 16 * len(images)
     entries = b''
-    for (pic, bpp), dib in zip(images, dibs):
+    for (pic, bpp), blob in zip(images, blobs):
         size = len(pic)
         colours = 16 if bpp == 4 else 0
+        bits = 32 if bpp == PNG else bpp
         entries += struct.pack('<BBBBHHII', size % 256, size % 256, colours, 0,
-                               1, bpp, len(dib), offset)
-        offset += len(dib)
-    return struct.pack('<HHH', 0, 1, len(images)) + entries + b''.join(dibs)
+                               1, bits, len(blob), offset)
+        offset += len(blob)
+    return struct.pack('<HHH', 0, 1, len(images)) + entries + b''.join(blobs)
 
 
 # ---------------------------------------------------------------------------
 # What to write.
 
-DAY_IMAGES = ([(s, 32) for s in (16, 20, 24, 32, 40, 48)]
-              + [(s, 8) for s in (16, 32, 48)]
-              + [(s, 4) for s in (16, 32, 48)])
+# A tray icon at 100 % to 300 % display scaling, in full colour. The pages are a
+# few flat colours, so PNG holds them in a tenth of a bitmap's bytes.
+DAY_IMAGES = [(s, PNG) for s in (16, 20, 24, 32, 40, 48)]
 APP_IMAGES = [(48, 8), (32, 8), (16, 8), (48, 4), (16, 4)]
 
 
@@ -481,7 +488,7 @@ def icon_plan():
 
 
 # ---------------------------------------------------------------------------
-# PNG, for looking at the pictures.
+# PNG: the day icons' images, and enlargements for looking at the pictures.
 
 
 def shown_rgba(pic, bpp):
@@ -497,21 +504,55 @@ def shown_rgba(pic, bpp):
     return rows
 
 
-def png_bytes(rgba_rows, scale=1):
-    """RGBA rows -> PNG file contents, enlarged by whole pixels."""
-    width = len(rgba_rows[0]) * scale
-    raw = bytearray()
-    for row in rgba_rows:
-        line = b'\0' + b''.join(bytes(px) * scale for px in row)
-        raw += line * scale
-
+def png_file(width, height, deflated):
+    """8-bit RGBA PNG contents around already filtered and deflated rows."""
     def chunk(kind, data):
         body = kind + data
         return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body))
 
-    head = struct.pack('>IIBBBBB', width, len(rgba_rows) * scale, 8, 6, 0, 0, 0)
+    head = struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)
     return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', head)
-            + chunk(b'IDAT', zlib.compress(bytes(raw))) + chunk(b'IEND', b''))
+            + chunk(b'IDAT', deflated) + chunk(b'IEND', b''))
+
+
+def png_bytes(rgba_rows, scale=1):
+    """RGBA rows -> PNG file contents, enlarged by whole pixels."""
+    raw = bytearray()
+    for row in rgba_rows:
+        line = b'\0' + b''.join(bytes(px) * scale for px in row)
+        raw += line * scale
+    return png_file(len(rgba_rows[0]) * scale, len(rgba_rows) * scale, zlib.compress(bytes(raw)))
+
+
+def paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    if pa <= pb and pa <= pc:
+        return a
+    return b if pb <= pc else c
+
+
+def filtered_row(kind, row, above):
+    """One row under a PNG filter (0 none, 1 sub, 2 up, 3 average, 4 Paeth), 4 bytes a pixel."""
+    out = bytearray([kind])
+    for i, x in enumerate(row):
+        a = row[i - 4] if i >= 4 else 0
+        b = above[i]
+        c = above[i - 4] if i >= 4 else 0
+        guess = (0, a, b, (a + b) // 2, paeth(a, b, c))[kind]
+        out.append((x - guess) & 0xFF)
+    return bytes(out)
+
+
+def png_image(rgba_rows):
+    """The smallest PNG of the picture: each filter tried on all its rows, best compression."""
+    rows = [bytes(b for px in row for b in px) for row in rgba_rows]
+    aboves = [bytes(len(rows[0]))] + rows[:-1]
+    candidates = []
+    for kind in range(5):
+        raw = b''.join(filtered_row(kind, row, above) for row, above in zip(rows, aboves))
+        candidates.append(zlib.compress(raw, 9))
+    return png_file(len(rgba_rows[0]), len(rgba_rows), min(candidates, key=len))
 
 
 def write_file(path, data):
@@ -543,7 +584,8 @@ def main(argv):
         os.makedirs(args.png, exist_ok=True)
         for name in args.names or plan:
             for pic, bpp in plan[name]:
-                path = os.path.join(args.png, '%s_%d_%dbpp.png' % (name, len(pic), bpp))
+                bits = 32 if bpp == PNG else bpp
+                path = os.path.join(args.png, '%s_%d_%dbpp.png' % (name, len(pic), bits))
                 write_file(path, png_bytes(shown_rgba(pic, bpp), args.scale))
     return 0
 

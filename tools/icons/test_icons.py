@@ -10,6 +10,7 @@ import os
 import struct
 import sys
 import unittest
+import zlib
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -18,10 +19,16 @@ import make_icons  # noqa: E402  (fonts and the PNG writer)
 ICON_DIR = ''
 ARTIFACT_DIR = ''
 
-DAY_IMAGES = [(16, 32), (20, 32), (24, 32), (32, 32), (40, 32), (48, 32),
-              (16, 8), (32, 8), (48, 8), (16, 4), (32, 4), (48, 4)]
+# A tray's sizes from 100 % to 300 % display scaling, full colour, stored as PNG.
+DAY_IMAGES = [(16, 32), (20, 32), (24, 32), (32, 32), (40, 32), (48, 32)]
 APP_IMAGES = [(48, 8), (32, 8), (16, 8), (48, 4), (16, 4)]
+DAY_ICONS_LIMIT = 300 * 1024  # all 31 files together
 
+# The colours the pages are drawn in: edge, header, ring hole, paper, ink.
+PAGE_COLOURS = {(0x4A, 0x4A, 0x52), (0xD6, 0x36, 0x2E), (0x3A, 0x12, 0x10),
+                (0xFF, 0xFF, 0xFF), (0x1C, 0x1C, 0x24)}
+
+DAY_ICONS = ['quorvex%d' % day for day in range(1, 32)]
 EXPECTED = dict(
     [('quorvex%d' % day, (str(day), DAY_IMAGES)) for day in range(1, 32)]
     + [('quorvex_app', ('Q', APP_IMAGES)),
@@ -44,6 +51,7 @@ class IconImage:
         self.palette = palette    # list of (r, g, b), empty for 32 bits
         self.pixels = pixels      # rows top first: palette index or (r, g, b, a)
         self.mask = mask          # rows top first: 1 = transparent
+        self.png = header.get('png', False)
 
     @property
     def size(self):
@@ -109,8 +117,76 @@ def read_icon(path):
         fields = struct.unpack_from('<BBBBHHII', data, 6 + 16 * i)
         entry = dict(zip(('width', 'height', 'colours', 'reserved', 'planes', 'bpp',
                           'bytes', 'offset'), fields))
-        images.append(read_dib(data, entry))
+        is_png = data[entry['offset']:entry['offset'] + 8] == PNG_SIGNATURE
+        images.append((read_png if is_png else read_dib)(data, entry))
     return data, images
+
+
+# PNG as its specification has it: signature, chunks with CRCs, IHDR first and IEND last, the
+# IDAT data one zlib stream of filtered rows. Windows takes 8-bit RGBA in icons.
+
+PNG_SIGNATURE = b'\x89PNG\r\n\x1a\n'
+
+
+def read_png(data, entry):
+    at = entry['offset'] + 8
+    end = entry['offset'] + entry['bytes']
+    chunks = []
+    while at < end:
+        length, kind = struct.unpack_from('>I4s', data, at)
+        body = data[at + 4:at + 8 + length]
+        crc, = struct.unpack_from('>I', data, at + 8 + length)
+        if zlib.crc32(body) != crc:
+            raise ValueError('PNG chunk %r has a bad CRC' % kind)
+        chunks.append((kind, body[4:]))
+        at += 12 + length
+    kinds = [kind for kind, _ in chunks]
+    if kinds[0] != b'IHDR' or kinds[-1] != b'IEND' or b'IDAT' not in kinds:
+        raise ValueError('PNG chunks out of order: %r' % kinds)
+    fields = struct.unpack('>IIBBBBB', chunks[0][1])
+    header = dict(zip(('width', 'height', 'depth', 'colour_type', 'compression', 'filter',
+                       'interlace'), fields), png=True, bpp=32)
+    if fields[2:] != (8, 6, 0, 0, 0):
+        raise ValueError('not a plain 8-bit RGBA PNG: %r' % (fields,))
+    width, height = header['width'], header['height']
+    raw = zlib.decompress(b''.join(body for kind, body in chunks if kind == b'IDAT'))
+    step = 1 + 4 * width
+    if len(raw) != step * height:
+        raise ValueError('PNG data holds %d bytes for %d rows of %d' % (len(raw), height, step))
+    pixels, above = [], bytes(4 * width)
+    for y in range(height):
+        row = unfilter(raw[y * step], raw[y * step + 1:(y + 1) * step], above)
+        pixels.append([tuple(row[4 * x:4 * x + 4]) for x in range(width)])
+        above = row
+    mask = [[1 if px[3] == 0 else 0 for px in row] for row in pixels]
+    image = IconImage(entry, header, [], pixels, mask)
+    image.end = at
+    image.padding_clear = True
+    return image
+
+
+def unfilter(kind, line, above):
+    row = bytearray(len(line))
+    for i, x in enumerate(line):
+        a = row[i - 4] if i >= 4 else 0
+        b = above[i]
+        c = above[i - 4] if i >= 4 else 0
+        if kind == 0:
+            guess = 0
+        elif kind == 1:
+            guess = a
+        elif kind == 2:
+            guess = b
+        elif kind == 3:
+            guess = (a + b) // 2
+        elif kind == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            guess = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+        else:
+            raise ValueError('unknown PNG filter %d' % kind)
+        row[i] = (x + guess) & 0xFF
+    return bytes(row)
 
 
 def read_dib(data, entry):
@@ -220,6 +296,8 @@ class IconFiles(unittest.TestCase):
             with self.subTest(icon=name):
                 self.assertEqual([(im.size, im.bpp) for im in images], layout)
                 expected_offset = 6 + 16 * len(images)
+                # Only the day icons, loaded from files, are PNG; the program embeds bitmaps.
+                self.assertEqual([im.png for im in images], [name in DAY_ICONS] * len(images))
                 for im in images:
                     e, h = im.entry, im.header
                     self.assertEqual((e['width'], e['height']), (im.size, im.size))
@@ -227,10 +305,13 @@ class IconFiles(unittest.TestCase):
                     self.assertEqual((e['reserved'], e['planes'], e['bpp']), (0, 1, im.bpp))
                     self.assertEqual(e['offset'], expected_offset)
                     self.assertEqual(e['bytes'], im.end - e['offset'])
-                    self.assertEqual((h['size'], h['height'], h['planes'], h['compression']),
-                                     (40, 2 * im.size, 1, 0))
-                    self.assertIn(h['used'], (0, 1 << im.bpp) if im.bpp <= 8 else (0,))
-                    self.assertTrue(im.padding_clear, 'row padding bits must be zero')
+                    if im.png:
+                        self.assertEqual(h['height'], im.size)
+                    else:
+                        self.assertEqual((h['size'], h['height'], h['planes'], h['compression']),
+                                         (40, 2 * im.size, 1, 0))
+                        self.assertIn(h['used'], (0, 1 << im.bpp) if im.bpp <= 8 else (0,))
+                        self.assertTrue(im.padding_clear, 'row padding bits must be zero')
                     expected_offset = im.end
                 self.assertEqual(expected_offset, len(data), 'file size')
 
@@ -251,6 +332,18 @@ class IconFiles(unittest.TestCase):
                             elif transparent:
                                 # Black under a set mask bit leaves the background untouched.
                                 self.assertEqual(im.palette[px], (0, 0, 0))
+
+    def test_day_icons_are_small(self):
+        total = sum(len(load(name)[0]) for name in DAY_ICONS)
+        self.assertLess(total, DAY_ICONS_LIMIT)
+
+    def test_day_pages_are_sharp(self):
+        """Drawn pixel by pixel: every pixel opaque in a page colour, or fully clear."""
+        for name in DAY_ICONS:
+            for im in load(name)[1]:
+                blurred = {px for row in im.pixels for px in row
+                           if px[3] != 0 and (px[3] != 255 or px[:3] not in PAGE_COLOURS)}
+                self.assertEqual(blurred, set(), '%s %d px' % (name, im.size))
 
     def test_every_depth_of_a_size_has_the_same_outline(self):
         for name in EXPECTED:
