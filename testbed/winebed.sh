@@ -4,7 +4,7 @@
 # Ends only what it started: its own Xvfb by pid, and the wineserver of its own prefix.
 #
 # usage: winebed.sh [--state DIR] setup [--register EXE]...
-#        winebed.sh [--state DIR] run [--timeout SECONDS] [--name NAME] [--] EXE [ARGS...]
+#        winebed.sh [--state DIR] run [--timeout SECONDS] [--name NAME] [--fresh-after] [--] EXE [ARGS...]
 #        winebed.sh [--state DIR] env        (prints export lines, for use by hand)
 #        winebed.sh [--state DIR] screenshot FILE.png
 #        winebed.sh [--state DIR] cleanup
@@ -231,10 +231,12 @@ case $command in
   run)
     seconds=120
     name=
+    fresh_after=
     while [[ $# -gt 0 ]]; do
       case $1 in
         --timeout) seconds=$2; shift 2 ;;
         --name) name=$2; shift 2 ;;
+        --fresh-after) fresh_after=1; shift ;;
         --) shift; break ;;
         *) break ;;
       esac
@@ -243,7 +245,15 @@ case $command in
     [[ -n $name ]] || name=$(basename "$1" .exe)
     load_env
     mkdir -p "$logs"
-    run_program "$seconds" "$name" "$@"
+    rc=0
+    run_program "$seconds" "$name" "$@" || rc=$?
+    # For a test that leaves Wine's own state spoilt (a killed COM server stays registered
+    # until every process of the prefix has ended): the next test gets a fresh wineserver.
+    if [[ -n $fresh_after ]] && is_our_wineserver; then
+      stop_wineserver
+      start_wineserver
+    fi
+    exit "$rc"
     ;;
 
   env)

@@ -36,14 +36,17 @@ bool KeysReachCalendar(const ProgramFixture& f, const std::vector<WORD>& keys, b
     return !StillTrueAfter(milliseconds{1000}, [&] { return ShowCount(f) == before; });
 }
 
-bool MenuShowWorks(const ProgramFixture& f, const TrayIcon& icon) {
+bool ChooseFromMenu(const TrayIcon& icon, std::size_t index) {
     MenuReader menus;
-    const std::size_t before = ShowCount(f);
     const std::size_t menusBefore = menus.MenuCount();
     if (!PostTrayCallbacks(icon, {WM_RBUTTONDOWN, WM_RBUTTONUP})) return false;
     const auto menu = menus.WaitForMenu(menusBefore);
-    if (!menu || !WaitForOpenMenu() || !ChooseMenuItem(*menu, 0) || !WaitForNoOpenMenu()) return false;
-    return WaitUntil([&] { return ShowCount(f) > before; });
+    return menu && WaitForOpenMenu() && ChooseMenuItem(*menu, index) && WaitForNoOpenMenu();
+}
+
+bool MenuShowWorks(const ProgramFixture& f, const TrayIcon& icon) {
+    const std::size_t before = ShowCount(f);
+    return ChooseFromMenu(icon, 0) && WaitUntil([&] { return ShowCount(f) > before; });
 }
 
 HWND MainWindowOf(const ChildProcess& copy) {

@@ -20,7 +20,9 @@ bool WriteRawOption(const std::wstring& key, DWORD type, const std::vector<BYTE>
 // a second pass; returns whether a request reached the calendar.
 bool KeysReachCalendar(const ProgramFixture& f, const std::vector<WORD>& keys, bool expected);
 
-// Opens the icon's menu and chooses Show Calendar; true when that request arrives.
+// Opens the icon's menu and chooses the item at `index` (0 Show, 1 Options, 2 About).
+bool ChooseFromMenu(const TrayIcon& icon, std::size_t index);
+// Chooses Show Calendar from the icon's menu; true when that request arrives.
 bool MenuShowWorks(const ProgramFixture& f, const TrayIcon& icon);
 
 // The main window of a copy, or null.
