@@ -25,7 +25,8 @@ QVX_TEST(a_calendar_killed_while_connected_leaves_a_listener_that_still_answers)
     ChildProcess again = ChildProcess::Launch(PathFromEnvironment(L"QVX_SUBSTITUTE_EXE"), {},
                                               {{L"QVX_JOURNAL", f.CalendarJournal().Path()}});
     REQUIRE(WaitUntil([&] { return f.CalendarJournal().Count("RunningObject") == 2; }));
-    CHECK(KeysReachCalendar(f, kCtrlShiftC, true));
+    // From the menu: the shortcut may still be inside its 2 seconds since the last press.
+    CHECK(MenuShowWorks(f, *icon));
     const auto shows = Shows(f.CalendarJournal());
     if (!shows.empty()) CHECK_EQ(shows.back().pid, again.Pid());
     CHECK(f.CloseCopy(copy));
