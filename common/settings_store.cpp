@@ -39,9 +39,12 @@ std::wstring DecimalText(DWORD value) {
 StoredText ReadStoredText(std::wstring_view application, std::wstring_view section,
                           std::wstring_view key) {
     UniqueRegKey k;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, SectionPath(application, section).c_str(), 0,
-                      KEY_QUERY_VALUE, k.put()) != ERROR_SUCCESS)
-        return {};
+    const LONG opened = RegOpenKeyExW(HKEY_CURRENT_USER, SectionPath(application, section).c_str(), 0,
+                                      KEY_QUERY_VALUE, k.put());
+    if (opened == ERROR_FILE_NOT_FOUND || opened == ERROR_PATH_NOT_FOUND) return {};
+    // A section that is there but cannot be read (access denied) holds values all the same:
+    // they are unreadable, not missing, and so get no defaults.
+    if (opened != ERROR_SUCCESS) return {StoredText::State::Unconvertible, {}};
     const std::wstring name(key);
     DWORD type = 0;
     DWORD size = 0;

@@ -161,6 +161,7 @@ public:
             HangIfAsked(switches);
             return *switches.failure;
         }
+        HangIfAsked(switches);
 
         ComPtr<CalendarObject> object = CalendarObject::Create();
         if (!object) return E_OUTOFMEMORY;
@@ -211,6 +212,13 @@ void ObjectEnded(unsigned long id) {
     if (id == g_server.runningId) g_server.runningEnded = true;
     Journal(id, "ObjectReleased");
     PostLifetimeCheck();
+}
+
+void LeaveInMidCall() {
+    RevokeRunning();
+    if (g_server.classCookie) CoRevokeClassObject(*g_server.classCookie);
+    Journal(0, "ServerExit reason=midcall");
+    ExitProcess(0);
 }
 
 int RunServer(StartMode mode) {

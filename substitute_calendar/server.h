@@ -22,6 +22,10 @@ inline constexpr wchar_t kServerWindowTitle[] = L"Quorvex Substitute Server";
 // Expects COM initialised (apartment-threaded) and the type library loaded.
 int RunServer(StartMode mode);
 
+// Revokes both registrations and ends the process at once, inside a call that then never
+// answers: an application that quits while a client waits on it ("midcall").
+[[noreturn]] void LeaveInMidCall();
+
 // Every COM object of the process reports its birth and death here. Ids count 1, 2, 3, ...
 unsigned long ObjectStarted(IUnknown* object);
 void ObjectEnded(unsigned long id);

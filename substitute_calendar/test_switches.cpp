@@ -1,6 +1,7 @@
 #include "test_switches.h"
 
 #include "process_environment.h"
+#include "server.h"
 
 #include <cwchar>
 
@@ -59,6 +60,12 @@ NamedTexts ParseNamedTexts(std::wstring_view text, wchar_t separator) {
 void LoadTestSwitches() {
     g_switches.failures = ParseNamedTexts(EnvironmentText(L"QVX_FAIL"), L',');
     g_switches.hangs = ParseNamedTexts(EnvironmentText(L"QVX_HANG"), L',');
+    g_switches.leaves.clear();
+    // Bare names: each one made a "name=" item for the common parser.
+    std::wstring leaves;
+    for (wchar_t c : EnvironmentText(L"QVX_LEAVE")) leaves += c == L',' ? std::wstring(L"=,") : std::wstring(1, c);
+    for (const auto& [name, ignored] : ParseNamedTexts(leaves + L"=", L','))
+        g_switches.leaves.push_back(name);
     g_switches.autoDialogs = EnvironmentText(L"QVX_AUTO_DIALOGS") == L"1";
     g_switches.autoOptions = ParseNamedTexts(EnvironmentText(L"QVX_OPTIONS"), L';');
     if (auto idle = ParseNumber(EnvironmentText(L"QVX_IDLE_MS"))) g_switches.idleMs = *idle;
@@ -72,11 +79,14 @@ MethodSwitches SwitchesFor(std::wstring_view method) {
         if (auto code = ParseNumber(*failure)) result.failure = static_cast<HRESULT>(*code);
     if (const auto* hang = Find(g_switches.hangs, method))
         if (auto ms = ParseNumber(*hang)) result.hangMs = *ms;
+    for (const std::wstring& name : g_switches.leaves)
+        if (SameName(name, method)) result.leave = true;
     return result;
 }
 
 void HangIfAsked(const MethodSwitches& switches) {
     if (switches.hangMs > 0) Sleep(switches.hangMs);
+    if (switches.leave) LeaveInMidCall();
 }
 
 }  // namespace quorvex::testbed

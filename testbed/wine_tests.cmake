@@ -1,7 +1,7 @@
 # Windows tests under Wine.
 #
 #   qvx_add_wine_test(NAME <name> COMMAND <target-or-exe> [<arg>...] [ARGS <arg>...]
-#                     [TIMEOUT <seconds>] [ENVIRONMENT <NAME=value>...] [BED <bed>])
+#                     [TIMEOUT <seconds>] [ENVIRONMENT <NAME=value>...] [BED <bed>] [FRESH_AFTER])
 #
 # Adds a ctest test that runs the program under Wine through winebed.sh. Every such test of a
 # ctest run shares one prepared Wine prefix, X display and persistent wineserver (the fixture
@@ -14,7 +14,8 @@
 #   QVX_DRIVER_EXE        qvx_driver.exe
 #   QVX_MENUHOOK_DLL      qvx_menuhook.dll
 # The program's deadline is TIMEOUT (default 120 s); ctest's own is a minute longer, so that the
-# program's output is printed before anything is cut off.
+# program's output is printed before anything is cut off. FRESH_AFTER restarts the prefix's
+# wineserver and processes after the test, for a test that leaves Wine's own state spoilt.
 #
 #   qvx_add_wine_bed(NAME <bed> SUBSTITUTE <target-or-exe>)
 #
@@ -80,7 +81,7 @@ function(qvx_add_wine_bed)
 endfunction()
 
 function(qvx_add_wine_test)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;TIMEOUT;BED" "COMMAND;ARGS;ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "FRESH_AFTER" "NAME;TIMEOUT;BED" "COMMAND;ARGS;ENVIRONMENT")
   if(NOT arg_NAME OR NOT arg_COMMAND)
     message(FATAL_ERROR "qvx_add_wine_test: NAME and COMMAND are required")
   endif()
@@ -108,9 +109,13 @@ function(qvx_add_wine_test)
   _qvx_target_path_env(hook_env QVX_MENUHOOK_DLL qvx_menuhook)
 
   set(environment ${program_env} ${substitute_env} ${probe_env} ${driver_env} ${hook_env} ${arg_ENVIRONMENT})
+  set(fresh)
+  if(arg_FRESH_AFTER)
+    set(fresh --fresh-after)
+  endif()
   add_test(NAME ${arg_NAME}
            COMMAND bash ${QVX_WINEBED} --state ${state} ${QVX_WINEBED_OPTIONS} run --timeout ${arg_TIMEOUT}
-                   --name ${arg_NAME} -- ${program} ${arg_COMMAND} ${arg_ARGS})
+                   --name ${arg_NAME} ${fresh} -- ${program} ${arg_COMMAND} ${arg_ARGS})
   math(EXPR ctest_timeout "${arg_TIMEOUT} + 60")
   set_tests_properties(${arg_NAME} PROPERTIES
     FIXTURES_REQUIRED ${arg_BED}

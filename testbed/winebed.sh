@@ -8,7 +8,7 @@
 #
 # usage: winebed.sh [--state DIR] [--root ROOT [--bind DIR]...] COMMAND ...
 #        winebed.sh [--state DIR] setup [--register EXE]...
-#        winebed.sh [--state DIR] run [--timeout SECONDS] [--name NAME] [--] EXE [ARGS...]
+#        winebed.sh [--state DIR] run [--timeout SECONDS] [--name NAME] [--fresh-after] [--] EXE [ARGS...]
 #        winebed.sh [--state DIR] env        (prints export lines, for use by hand)
 #        winebed.sh [--state DIR] screenshot FILE.png
 #        winebed.sh [--state DIR] cleanup
@@ -262,10 +262,12 @@ case $command in
   run)
     seconds=120
     name=
+    fresh_after=
     while [[ $# -gt 0 ]]; do
       case $1 in
         --timeout) seconds=$2; shift 2 ;;
         --name) name=$2; shift 2 ;;
+        --fresh-after) fresh_after=1; shift ;;
         --) shift; break ;;
         *) break ;;
       esac
@@ -274,7 +276,15 @@ case $command in
     [[ -n $name ]] || name=$(basename "$1" .exe)
     load_env
     mkdir -p "$logs"
-    run_program "$seconds" "$name" "$@"
+    rc=0
+    run_program "$seconds" "$name" "$@" || rc=$?
+    # For a test that leaves Wine's own state spoilt (a killed COM server stays registered
+    # until every process of the prefix has ended): the next test gets a fresh wineserver.
+    if [[ -n $fresh_after ]] && is_our_wineserver; then
+      stop_wineserver
+      start_wineserver
+    fi
+    exit "$rc"
     ;;
 
   env)

@@ -12,6 +12,7 @@ packages=(
   xvfb x11-utils python3
   imagemagick
   nsis
+  faketime
 )
 
 missing=()

@@ -47,6 +47,11 @@ LRESULT MainWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
         case WM_CLOSE:
             UnloadMainWindow();
             return 0;
+        case WM_ENDSESSION:
+            // Windows may end the process as soon as this returns: go now, as on WM_CLOSE, so
+            // that no icon is left in the task bar.
+            if (wParam) UnloadMainWindow();
+            return 0;
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;

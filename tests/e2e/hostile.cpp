@@ -1,0 +1,115 @@
+#include "hostile.h"
+
+namespace quorvex::testbed {
+namespace {
+
+constexpr wchar_t kOptionsKey[] = L"Software\\VB and VBA Program Settings\\Quorvex\\FormCalOptions";
+
+std::size_t ShowCount(const ProgramFixture& f) { return Shows(f.CalendarJournal()).size(); }
+
+}  // namespace
+
+std::vector<BYTE> Utf16Bytes(std::wstring_view text, bool terminated) {
+    std::vector<BYTE> out(reinterpret_cast<const BYTE*>(text.data()),
+                          reinterpret_cast<const BYTE*>(text.data() + text.size()));
+    if (terminated) out.insert(out.end(), {0, 0});
+    return out;
+}
+
+bool WriteRawOption(const std::wstring& key, DWORD type, const std::vector<BYTE>& data) {
+    HKEY k = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kOptionsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    const LONG rc = RegSetValueExW(k, key.c_str(), 0, type, data.empty() ? nullptr : data.data(),
+                                   static_cast<DWORD>(data.size()));
+    RegCloseKey(k);
+    return rc == ERROR_SUCCESS;
+}
+
+bool KeysReachCalendar(const ProgramFixture& f, const std::vector<WORD>& keys, bool expected) {
+    ForegroundWindow notepad(L"Untitled - Notepad");
+    if (!notepad.BringToFront()) Note("warning: no window in front for the keys");
+    const std::size_t before = ShowCount(f);
+    HoldKeys(keys, milliseconds{400});
+    if (expected) return WaitUntil([&] { return ShowCount(f) > before; });
+    return !StillTrueAfter(milliseconds{1000}, [&] { return ShowCount(f) == before; });
+}
+
+bool ChooseFromMenu(const TrayIcon& icon, std::size_t index) {
+    MenuReader menus;
+    const std::size_t menusBefore = menus.MenuCount();
+    if (!PostTrayCallbacks(icon, {WM_RBUTTONDOWN, WM_RBUTTONUP})) return false;
+    const auto menu = menus.WaitForMenu(menusBefore);
+    return menu && WaitForOpenMenu() && ChooseMenuItem(*menu, index) && WaitForNoOpenMenu();
+}
+
+bool MenuShowWorks(const ProgramFixture& f, const TrayIcon& icon) {
+    const std::size_t before = ShowCount(f);
+    return ChooseFromMenu(icon, 0) && WaitUntil([&] { return ShowCount(f) > before; });
+}
+
+HWND MainWindowOf(const ChildProcess& copy) {
+    for (const WindowInfo& w : ListTopWindows(copy.Pid()))
+        if (w.title == kMainTitle) return w.window;
+    return nullptr;
+}
+
+ProgramCopy::ProgramCopy(const std::wstring& name)
+    : folder_(std::filesystem::temp_directory_path() / (L"qvx_" + name)) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+    std::filesystem::create_directories(folder_ / L"icons");
+    const std::filesystem::path exe(ProgramFixture::ProgramPath());
+    std::filesystem::copy_file(exe, Exe());
+    for (int day = 1; day <= 31; ++day) std::filesystem::copy_file(ShippedIconFile(day), IconFile(day));
+}
+
+ProgramCopy::~ProgramCopy() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+std::filesystem::path ProgramCopy::Exe() const { return folder_ / L"QuorvexV3_SysTray.exe"; }
+
+std::filesystem::path ProgramCopy::IconFile(int day) const {
+    return folder_ / L"icons" / (L"quorvex" + std::to_wstring(day) + L".ico");
+}
+
+ChildProcess ProgramCopy::Launch(const ProgramFixture& f, const std::vector<std::wstring>& args,
+                                 const std::vector<EnvironmentChange>& environment) const {
+    std::vector<EnvironmentChange> env{{L"QVX_JOURNAL", f.CalendarJournal().Path()}, {L"QVX_AUTO_DIALOGS", L"1"}};
+    env.insert(env.end(), environment.begin(), environment.end());
+    return ChildProcess::Launch(Exe().wstring(), args, env);
+}
+
+std::filesystem::path ShippedIconFile(int day) {
+    return std::filesystem::path(ProgramFixture::ProgramPath()).parent_path() / L"icons" /
+           (L"quorvex" + std::to_wstring(day) + L".ico");
+}
+
+bool ImageIsFile(const TrayIconImage& image, const std::filesystem::path& file) {
+    const int size = static_cast<int>(image.width);
+    HICON expected =
+        static_cast<HICON>(LoadImageW(nullptr, file.c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE));
+    if (!expected) return false;
+    ICONINFO info{};
+    bool same = false;
+    if (GetIconInfo(expected, &info)) {
+        std::vector<std::uint8_t> colour(image.colour.size());
+        const LONG copied = GetBitmapBits(info.hbmColor, static_cast<LONG>(colour.size()), colour.data());
+        same = static_cast<std::size_t>(copied) == colour.size() && colour == image.colour;
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+    }
+    DestroyIcon(expected);
+    return same;
+}
+
+int Today() {
+    SYSTEMTIME today{};
+    GetLocalTime(&today);
+    return today.wDay;
+}
+
+}  // namespace quorvex::testbed
