@@ -122,6 +122,12 @@ QVX_TEST(options_use_an_object_of_their_own_and_take_effect_at_once) {
     CHECK(c.f.CalendarJournal()
               .WaitFor([&](const JournalEntry& e) { return e.Is("ObjectReleased") && e.obj == options->obj; })
               .has_value());
+    // The command has read the options again once the tip names the new shortcut. Until then the
+    // listener may still be waiting in the release, where its ticks go on with the old switches.
+    const std::wstring newTip = L"Quorvex Quick Launch and hotkey listener (Windows Key-C)";
+    REQUIRE(c.f.Tray()
+                .WaitForIcon([&](const TrayIcon& i) { return i.owner == c.icon->owner && i.tip == newTip; })
+                .has_value());
 
     ForegroundWindow notepad(L"Untitled - Notepad");
     REQUIRE(notepad.BringToFront());
@@ -136,7 +142,7 @@ QVX_TEST(options_use_an_object_of_their_own_and_take_effect_at_once) {
     // Tip, menu and Close prompt name the shortcut that now works.
     const auto icon = c.f.Tray().FindIcon(c.icon->owner, c.icon->id);
     REQUIRE(icon.has_value());
-    CHECK_EQ(icon->tip, std::wstring(L"Quorvex Quick Launch and hotkey listener (Windows Key-C)"));
+    CHECK_EQ(icon->tip, newTip);
     const auto menu = c.OpenMenu();
     REQUIRE(menu.has_value());
     CHECK_EQ(menu->items[0].text, std::wstring(L"Show Calendar\tWindows Key-C"));
