@@ -111,8 +111,9 @@ create_prefix() {
 is_running_as() {
   local pid=$1 name=$2 stat
   [[ -n $pid ]] && stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 1
-  # /proc/PID/stat: "pid (comm) state ..."
-  local comm=${stat#*(} ; comm=${comm%)*}
+  # /proc/PID/stat: "pid (comm) state ...". The brackets are escaped: under extglob "*(" opens a
+  # pattern, and the test never matched (so an Xvfb or wineserver was never seen as ours).
+  local comm=${stat#*\(} ; comm=${comm%\)*}
   local rest=${stat##*) }
   [[ $comm == "$name"* && ${rest%% *} != Z ]]
 }
