@@ -13,7 +13,9 @@
 # Wine's GetGuiResources is not implemented, hence the traces.
 #
 # usage: tools/bench/soak.sh BUILD_DIR [--years N] [--day SECONDS] [--start 'YYYY-MM-DD hh:mm:ss']
-#                            [--tz ZONE] [--sample DAYS] [--state DIR]
+#                            [--tz ZONE] [--sample DAYS] [--comparator yes] [--state DIR]
+# --comparator yes runs the bare comparator (qvx_bare_timer, one fixed icon) under the same clock
+# instead of the program: Wine's own share of any growth. Its day checks then mean nothing.
 # One simulated day every --day real seconds (2 by default: ten years take about two hours).
 set -euo pipefail
 source "$(dirname "$(readlink -f "$0")")/bench_common.sh"
@@ -23,8 +25,9 @@ day=2
 start='2027-02-20 00:00:00'
 tz=Europe/Berlin
 sample=30
-bench_parse_args "soak.sh BUILD_DIR [--years N] [--day SECONDS] [--start TIME] [--tz ZONE] [--sample DAYS] [--state DIR]" \
-  "years day start tz sample" "$@"
+comparator=no
+bench_parse_args "soak.sh BUILD_DIR [--years N] [--day SECONDS] [--start TIME] [--tz ZONE] [--sample DAYS] [--comparator yes] [--state DIR]" \
+  "years day start tz sample comparator" "$@"
 command -v faketime >/dev/null || bench_die "faketime is missing (tools/setup.sh installs it)"
 bench_prepare
 watch_exe=$(dirname "$bare_exe")/qvx_soak_watch.exe
@@ -34,19 +37,27 @@ rate=$(awk -v d="$day" 'BEGIN { printf "%.0f", 86400 / d }')
 seconds=$(awk -v y="$years" -v d="$day" 'BEGIN { printf "%.0f", y * 365.25 * d }')
 echo "soak: $years simulated years from $start ($tz), a day every $day s (x$rate): $seconds s"
 
+watched=("$(bench_windows_path "$program_exe")")
+window=FormQuorvCaller
+name=QuorvexV3_SysTray
+if [[ $comparator == yes ]]; then
+  watched=("$(bench_windows_path "$bare_exe")" --icon "$(bench_windows_path "$(dirname "$program_exe")/icons/quorvex1.ico")")
+  window=QvxBareTimer
+  name=qvx_bare_timer
+fi
 trace=$bench_logs/soak-trace.txt
 watch_out=$bench_logs/soak-watch.txt
 # The program is the watcher's child: it inherits the clock and the traces. +pid tells the two
 # processes' trace lines apart.
 TZ=$tz FAKETIME_DONT_FAKE_MONOTONIC=1 WINEDEBUG=+pid,+gdi,+cursor \
   setsid faketime -f "@$start x$rate" wine "$watch_exe" "$(bench_windows_path "$(dirname "$program_exe")/icons")" \
-  $(( seconds + 120 )) "$(bench_windows_path "$program_exe")" </dev/null >"$watch_out" 2>"$trace" &
+  $(( seconds + 120 )) "${watched[@]}" </dev/null >"$watch_out" 2>"$trace" &
 watch_pid=$!
 
 program_pid() {
   local pid
   for pid in $(bench_prefix_pids); do
-    tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q 'QuorvexV3_SysTray' && { echo "$pid"; return; }
+    tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q "$name" && { echo "$pid"; return; }
   done
   return 1
 }
@@ -79,7 +90,7 @@ while (( $(bench_now_ns) < end )); do
   while (( $(bench_now_ns) < next )); do sleep 0.2; done
 done
 
-bench_driver close FormQuorvCaller || bench_note "could not ask the program to close"
+bench_driver close "$window" || bench_note "could not ask the program to close"
 bench_wait_for 30 eval '! bench_is_running $pid' || bench_note "the program did not close"
 bench_wait_for 30 eval '! bench_is_running $watch_pid' || bench_note "the watcher did not end"
 cat "$watch_out"

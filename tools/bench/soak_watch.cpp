@@ -2,7 +2,7 @@
 // on every poll that the icon shown is the picture of the local day. Runs under the same shared
 // fake clock as the program (faketime's wrapper), so "today" is the program's today.
 //
-// usage: qvx_soak_watch ICONS_FOLDER SECONDS PROGRAM
+// usage: qvx_soak_watch ICONS_FOLDER SECONDS PROGRAM [ARGS...]
 // Starts PROGRAM (so that it shares the fake clock); ends when the program deletes its icon or
 // after SECONDS; prints each change of the UTC offset and a summary line: days seen, days whose
 // icon was right, the wrong ones.
@@ -76,14 +76,16 @@ long OffsetMinutes() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fputs("usage: qvx_soak_watch ICONS_FOLDER SECONDS PROGRAM\n", stderr);
+    if (argc < 4) {
+        std::fputs("usage: qvx_soak_watch ICONS_FOLDER SECONDS PROGRAM [ARGS...]\n", stderr);
         return 2;
     }
     DayPictures pictures(ToWindowsPath(Widen(argv[1])));
     const auto end = Clock::now() + std::chrono::seconds(std::atoi(argv[2]));
     TrayRecorder tray;
-    ChildProcess program = ChildProcess::Launch(ToWindowsPath(Widen(argv[3])), {});
+    std::vector<std::wstring> args;
+    for (int i = 4; i < argc; ++i) args.push_back(Widen(argv[i]));
+    ChildProcess program = ChildProcess::Launch(ToWindowsPath(Widen(argv[3])), args);
     std::printf("watching (tray %s), program pid %lu\n", tray.IsFirstTrayWindow() ? "first" : "NOT first",
                 static_cast<unsigned long>(program.Pid()));
     std::fflush(stdout);
