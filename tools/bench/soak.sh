@@ -15,7 +15,9 @@
 # usage: tools/bench/soak.sh BUILD_DIR [--years N] [--day SECONDS] [--start 'YYYY-MM-DD hh:mm:ss']
 #                            [--tz ZONE] [--sample DAYS] [--comparator yes] [--state DIR]
 # --comparator yes runs the bare comparator (qvx_bare_timer, one fixed icon) under the same clock
-# instead of the program: Wine's own share of any growth. Its day checks then mean nothing.
+# instead of the program, and --comparator day-icons the comparator doing the program's daily
+# Win32 work (load the day's file, modify the icon, destroy the old picture): Wine's own share of
+# any growth. With the fixed icon the day checks mean nothing.
 # One simulated day every --day real seconds (2 by default: ten years take about two hours).
 set -euo pipefail
 source "$(dirname "$(readlink -f "$0")")/bench_common.sh"
@@ -40,8 +42,9 @@ echo "soak: $years simulated years from $start ($tz), a day every $day s (x$rate
 watched=("$(bench_windows_path "$program_exe")")
 window=FormQuorvCaller
 name=QuorvexV3_SysTray
-if [[ $comparator == yes ]]; then
+if [[ $comparator != no ]]; then
   watched=("$(bench_windows_path "$bare_exe")" --icon "$(bench_windows_path "$(dirname "$program_exe")/icons/quorvex1.ico")")
+  [[ $comparator != day-icons ]] || watched+=(--day-icons)
   window=QvxBareTimer
   name=qvx_bare_timer
 fi
