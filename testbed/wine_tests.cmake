@@ -1,7 +1,8 @@
 # Windows tests under Wine.
 #
 #   qvx_add_wine_test(NAME <name> COMMAND <target-or-exe> [<arg>...] [ARGS <arg>...]
-#                     [TIMEOUT <seconds>] [ENVIRONMENT <NAME=value>...] [BED <bed>] [FRESH_AFTER])
+#                     [TIMEOUT <seconds>] [ENVIRONMENT <NAME=value>...] [BED <bed>] [FRESH_AFTER]
+#                     [OWN_CLOCK])
 #
 # Adds a ctest test that runs the program under Wine through winebed.sh. Every such test of a
 # ctest run shares one prepared Wine prefix, X display and persistent wineserver (the fixture
@@ -16,6 +17,8 @@
 # The program's deadline is TIMEOUT (default 120 s); ctest's own is a minute longer, so that the
 # program's output is printed before anything is cut off. FRESH_AFTER restarts the prefix's
 # wineserver and processes after the test, for a test that leaves Wine's own state spoilt.
+# OWN_CLOCK runs the program with libfaketime: it moves its own clock (and that of everything it
+# starts) by writing an offset to the file QVX_CLOCK_FILE names (winebed.sh run --clock-file).
 #
 #   qvx_add_wine_bed(NAME <bed> SUBSTITUTE <target-or-exe>)
 #
@@ -81,7 +84,7 @@ function(qvx_add_wine_bed)
 endfunction()
 
 function(qvx_add_wine_test)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "FRESH_AFTER" "NAME;TIMEOUT;BED" "COMMAND;ARGS;ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "FRESH_AFTER;OWN_CLOCK" "NAME;TIMEOUT;BED" "COMMAND;ARGS;ENVIRONMENT")
   if(NOT arg_NAME OR NOT arg_COMMAND)
     message(FATAL_ERROR "qvx_add_wine_test: NAME and COMMAND are required")
   endif()
@@ -112,6 +115,9 @@ function(qvx_add_wine_test)
   set(fresh)
   if(arg_FRESH_AFTER)
     set(fresh --fresh-after)
+  endif()
+  if(arg_OWN_CLOCK)
+    list(APPEND fresh --clock-file ${state}/${arg_NAME}.clock)
   endif()
   add_test(NAME ${arg_NAME}
            COMMAND bash ${QVX_WINEBED} --state ${state} ${QVX_WINEBED_OPTIONS} run --timeout ${arg_TIMEOUT}

@@ -8,7 +8,10 @@
 #
 # usage: winebed.sh [--state DIR] [--root ROOT [--bind DIR]...] COMMAND ...
 #        winebed.sh [--state DIR] setup [--register EXE]...
-#        winebed.sh [--state DIR] run [--timeout SECONDS] [--name NAME] [--fresh-after] [--] EXE [ARGS...]
+#        winebed.sh [--state DIR] run [--timeout SECONDS] [--name NAME] [--fresh-after] [--clock-file FILE]
+#                                    [--] EXE [ARGS...]
+#        (--clock-file: the program and everything it starts run with libfaketime, their clock
+#        moved by the offset the program writes to FILE, named by QVX_CLOCK_FILE; 64-bit Wine only)
 #        winebed.sh [--state DIR] env        (prints export lines, for use by hand)
 #        winebed.sh [--state DIR] screenshot FILE.png
 #        winebed.sh [--state DIR] cleanup
@@ -34,6 +37,7 @@ wait_for() {
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
 wine_root=
+faketime_lib=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 binds=()
 
 while [[ $# -gt 0 && $1 == --* ]]; do
@@ -62,6 +66,7 @@ export WINEARCH=win64
 
 # The prefix to every wine, wineserver and Xvfb command: empty, or the way into the root.
 in_root=()
+clock_env=()
 if [[ -n $wine_root ]]; then
   [[ -x $wine_root/usr/lib/wine/wine ]] || die "no 32-bit Wine in $wine_root: run tools/setup_wine32.sh"
   in_root=(bash "$(dirname "$script")/in_root.sh" "$wine_root" "$state" "${binds[@]}" --)
@@ -106,8 +111,9 @@ create_prefix() {
 is_running_as() {
   local pid=$1 name=$2 stat
   [[ -n $pid ]] && stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 1
-  # /proc/PID/stat: "pid (comm) state ..."
-  local comm=${stat#*(} ; comm=${comm%)*}
+  # /proc/PID/stat: "pid (comm) state ...". The brackets are escaped: under extglob "*(" opens a
+  # pattern, and the test never matched (so an Xvfb or wineserver was never seen as ours).
+  local comm=${stat#*\(} ; comm=${comm%\)*}
   local rest=${stat##*) }
   [[ $comm == "$name"* && ${rest%% *} != Z ]]
 }
@@ -196,7 +202,7 @@ run_program() {
   local out=$logs/$name.out err=$logs/$name.err rc=0
   local start
   start=$(now_ms)
-  timeout --kill-after=10 "$seconds" "${in_root[@]}" wine "$@" </dev/null >"$out" 2>"$err" || rc=$?
+  timeout --kill-after=10 "$seconds" "${in_root[@]}" "${clock_env[@]}" wine "$@" </dev/null >"$out" 2>"$err" || rc=$?
   cat "$out"
   if [[ -s $err ]]; then echo "--- stderr of $name:"; cat "$err"; fi
   echo "winebed: $name exited with $rc after $(( $(now_ms) - start )) ms"
@@ -263,9 +269,11 @@ case $command in
     seconds=120
     name=
     fresh_after=
+    clock_file=
     while [[ $# -gt 0 ]]; do
       case $1 in
         --timeout) seconds=$2; shift 2 ;;
+        --clock-file) clock_file=$2; shift 2 ;;
         --name) name=$2; shift 2 ;;
         --fresh-after) fresh_after=1; shift ;;
         --) shift; break ;;
@@ -276,6 +284,14 @@ case $command in
     [[ -n $name ]] || name=$(basename "$1" .exe)
     load_env
     mkdir -p "$logs"
+    if [[ -n $clock_file ]]; then
+      # The program's own processes see the clock moved by the offset in this file, which the
+      # test rewrites ("+1d", "-3d"); the wineserver and the machine keep the real time.
+      [[ -f $faketime_lib && -z $wine_root ]] || die "run: --clock-file needs libfaketime ($faketime_lib) and the machine's own Wine"
+      echo "+0" >"$clock_file"
+      clock_env=(env "LD_PRELOAD=$faketime_lib" "FAKETIME_TIMESTAMP_FILE=$clock_file" FAKETIME_NO_CACHE=1
+                 FAKETIME_DONT_FAKE_MONOTONIC=1 "QVX_CLOCK_FILE=$clock_file")
+    fi
     rc=0
     run_program "$seconds" "$name" "$@" || rc=$?
     # For a test that leaves Wine's own state spoilt (a killed COM server stays registered
