@@ -122,7 +122,7 @@ def read_icon(path):
     return data, images
 
 
-# PNG as its specification has it: signature, chunks with CRCs, IHDR first and IEND last, the
+# A PNG file: the signature, chunks with CRCs, IHDR first and IEND last, the
 # IDAT data one zlib stream of filtered rows. Windows takes 8-bit RGBA in icons.
 
 PNG_SIGNATURE = b'\x89PNG\r\n\x1a\n'
