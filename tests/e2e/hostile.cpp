@@ -49,12 +49,6 @@ bool MenuShowWorks(const ProgramFixture& f, const TrayIcon& icon) {
     return ChooseFromMenu(icon, 0) && WaitUntil([&] { return ShowCount(f) > before; });
 }
 
-HWND MainWindowOf(const ChildProcess& copy) {
-    for (const WindowInfo& w : ListTopWindows(copy.Pid()))
-        if (w.title == kMainTitle) return w.window;
-    return nullptr;
-}
-
 ProgramCopy::ProgramCopy(const std::wstring& name)
     : folder_(std::filesystem::temp_directory_path() / (L"qvx_" + name)) {
     std::error_code ignored;

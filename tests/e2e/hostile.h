@@ -8,9 +8,6 @@
 
 namespace quorvex::testbed {
 
-inline const std::vector<WORD> kCtrlShiftC{VK_CONTROL, VK_SHIFT, 'C'};
-inline const std::vector<WORD> kWinC{VK_LWIN, 'C'};
-
 // UTF-16 bytes of `text`, with its terminating NUL when asked.
 std::vector<BYTE> Utf16Bytes(std::wstring_view text, bool terminated = true);
 // Writes an option as any registry type with any bytes, as a careless tool might.
@@ -24,9 +21,6 @@ bool KeysReachCalendar(const ProgramFixture& f, const std::vector<WORD>& keys, b
 bool ChooseFromMenu(const TrayIcon& icon, std::size_t index);
 // Chooses Show Calendar from the icon's menu; true when that request arrives.
 bool MenuShowWorks(const ProgramFixture& f, const TrayIcon& icon);
-
-// The main window of a copy, or null.
-HWND MainWindowOf(const ChildProcess& copy);
 
 // A copy of the program in a fresh temporary folder with today's icon files, removed again
 // at the end. Tests then spoil what they need.

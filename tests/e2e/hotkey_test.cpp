@@ -8,8 +8,6 @@ using namespace quorvex::testbed;
 
 namespace {
 
-const std::vector<WORD> kCtrlShiftC{VK_CONTROL, VK_SHIFT, 'C'};
-const std::vector<WORD> kWinC{VK_LWIN, 'C'};
 constexpr milliseconds kHold{400};  // several 110 ms ticks
 
 // A started, connected copy with the given options, and a window of the given title in front.

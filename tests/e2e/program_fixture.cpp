@@ -35,18 +35,24 @@ ChildProcess& ProgramFixture::Start(const std::vector<std::wstring>& args,
     return copies_.back();
 }
 
+namespace {
+
+std::optional<WindowInfo> FindMainWindow(const ChildProcess& copy) {
+    for (const WindowInfo& w : ListTopWindows(copy.Pid()))
+        if (w.title == kMainTitle) return w;
+    return std::nullopt;
+}
+
+}  // namespace
+
+HWND MainWindowOf(const ChildProcess& copy) {
+    const auto main = FindMainWindow(copy);
+    return main ? main->window : nullptr;
+}
+
 std::optional<WindowInfo> ProgramFixture::WaitForMainWindow(const ChildProcess& copy, milliseconds deadline) const {
     std::optional<WindowInfo> found;
-    WaitUntil(
-        [&] {
-            for (const WindowInfo& w : ListTopWindows(copy.Pid()))
-                if (w.title == kMainTitle) {
-                    found = w;
-                    return true;
-                }
-            return false;
-        },
-        deadline);
+    WaitUntil([&] { return (found = FindMainWindow(copy)).has_value(); }, deadline);
     return found;
 }
 
@@ -56,8 +62,7 @@ std::optional<TrayIcon> ProgramFixture::WaitForIcon(const ChildProcess& copy, mi
 }
 
 bool ProgramFixture::CloseCopy(const ChildProcess& copy) const {
-    for (const WindowInfo& w : ListTopWindows(copy.Pid()))
-        if (w.title == kMainTitle) PostClose(w.window);
+    if (const HWND main = MainWindowOf(copy)) PostClose(main);
     return copy.WaitForExit();
 }
 

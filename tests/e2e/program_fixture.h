@@ -57,6 +57,12 @@ bool StillTrueAfter(milliseconds wait, const std::function<bool()>& condition);
 
 bool OwnedBy(HWND window, DWORD pid);
 
+// The main window of a running copy, or null.
+HWND MainWindowOf(const ChildProcess& copy);
+
+inline const std::vector<WORD> kCtrlShiftC{VK_CONTROL, VK_SHIFT, 'C'};
+inline const std::vector<WORD> kWinC{VK_LWIN, 'C'};
+
 // Holds the keys as a keyboard does, repeating their key-down while held. Wine re-syncs its key
 // state with the X server whenever a window gains the X focus (the calendar showing itself),
 // which forgets injected keys; the repeat puts them back, as a held key keeps repeating.

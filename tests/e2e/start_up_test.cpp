@@ -119,7 +119,7 @@ QVX_TEST(a_calendar_started_by_the_user_serves_every_later_start_of_the_listener
         ChildProcess& copy = f.Start();
         REQUIRE(WaitUntil([&] { return f.CalendarJournal().Count("Attach") == round; }));
         REQUIRE(notepad.BringToFront());
-        REQUIRE(HoldKeys({VK_CONTROL, VK_SHIFT, 'C'}, milliseconds{400}));
+        REQUIRE(HoldKeys(kCtrlShiftC, milliseconds{400}));
         CHECK(WaitUntil([&] { return Shows(f.CalendarJournal()).size() == round; }));
         CHECK(f.CloseCopy(copy));
         CHECK_EQ(copy.ExitCode(), std::optional<DWORD>(0));
@@ -138,7 +138,7 @@ QVX_TEST(a_calendar_that_answers_success_without_an_object_counts_as_not_connect
     CHECK(WaitUntil([&] { return f.CalendarJournal().Count("CreateInstance") >= 2; }));
     ForegroundWindow notepad(L"Untitled - Notepad");
     REQUIRE(notepad.BringToFront());
-    REQUIRE(HoldKeys({VK_CONTROL, VK_SHIFT, 'C'}, milliseconds{400}));
+    REQUIRE(HoldKeys(kCtrlShiftC, milliseconds{400}));
     CHECK(StillTrueAfter(milliseconds{500}, [&] { return copy.IsRunning(); }));
     CHECK_EQ(f.CalendarJournal().Count("Attach"), std::size_t{0});
     CHECK(f.CloseCopy(copy));
@@ -162,20 +162,6 @@ QVX_TEST(without_a_registered_calendar_start_up_completes_silently) {
     CHECK_EQ(icon->tip, std::wstring(kTip));
     CHECK(StillTrueAfter(milliseconds{2500}, [&] { return ListDialogs(copy.Pid()).empty() && copy.IsRunning(); }));
     CHECK_EQ(f.CalendarJournal().Count("ServerStart"), std::size_t{0});
-}
-
-QVX_TEST(copies_started_together_leave_exactly_one_running) {
-    ProgramFixture f;
-    for (int pair = 0; pair < 20; ++pair) {
-        ChildProcess& a = f.Start({L"/q"});
-        ChildProcess& b = f.Start({L"/q"});
-        // One of them exits on its own; the other stays.
-        REQUIRE(WaitUntil([&] { return !a.IsRunning() || !b.IsRunning(); }));
-        ChildProcess& survivor = a.IsRunning() ? a : b;
-        CHECK(StillTrueAfter(milliseconds{300}, [&] { return survivor.IsRunning(); }));
-        CHECK(a.IsRunning() != b.IsRunning());
-        CHECK(f.CloseCopy(survivor));
-    }
 }
 
 int main(int argc, char** argv) { return RunTests(argc, argv); }

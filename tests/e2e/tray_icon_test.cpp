@@ -60,40 +60,43 @@ QVX_TEST(close_request_deletes_the_icon_it_added) {
     CHECK(f.Tray().Icons().empty());
 }
 
-QVX_TEST(a_restarted_task_bar_gets_the_same_icon_once_and_close_leaves_none) {
-    ProgramFixture f;
-    ChildProcess& copy = f.Start();
-    const auto icon = f.WaitForIcon(copy);
-    REQUIRE(icon.has_value());
-    const std::size_t before = f.Tray().EventCount();
-    f.Tray().RestartShell();
-    const auto again = f.WaitForIcon(copy);
-    REQUIRE(again.has_value());
-    CHECK_EQ(again->id, icon->id);  // the identity that Close will delete
-    CHECK_EQ(again->tip, std::wstring(kTip));
-    REQUIRE(again->icon.has_value());
-    CHECK_EQ(again->icon->width, static_cast<std::uint32_t>(GetSystemMetrics(SM_CXSMICON)));
-    CHECK(StillTrueAfter(milliseconds{500}, [&] { return f.Tray().EventCount() == before + 1; }));
-    CHECK(f.CloseCopy(copy));
-    CHECK(f.Tray().Icons().empty());
-}
-
-QVX_TEST(task_bar_broadcasts_while_it_holds_the_icon_never_add_a_second_one) {
-    ProgramFixture f;
-    ChildProcess& copy = f.Start();
-    const auto icon = f.WaitForIcon(copy);
-    REQUIRE(icon.has_value());
-    const std::size_t before = f.Tray().EventCount();
-    for (int i = 0; i < 50; ++i) f.Tray().BroadcastTaskbarCreated();
-    // Each broadcast: a refused add under the same identity, then a modify.
-    REQUIRE(WaitUntil([&] { return f.Tray().EventCount() >= before + 100; }));
-    CHECK(StillTrueAfter(milliseconds{500}, [&] { return f.Tray().EventCount() == before + 100; }));
-    for (const TrayEvent& e : EventsOf(f.Tray(), icon->owner)) CHECK_EQ(e.record.id, icon->id);
-    const auto icons = f.Tray().Icons();
-    REQUIRE_EQ(icons.size(), std::size_t{1});
-    CHECK_EQ(icons[0].tip, std::wstring(kTip));
-    CHECK(f.CloseCopy(copy));
-    CHECK(f.Tray().Icons().empty());
+QVX_TEST(task_bar_broadcasts_bring_back_the_one_icon_under_its_own_identity) {
+    struct Case {
+        const char* name;
+        bool restarted;        // the task bar forgot its icons (else it still holds ours)
+        int broadcasts;
+        std::size_t calls;     // shell calls they bring
+    };
+    const Case cases[] = {
+        {"restarted: one add", true, 1, 1},
+        // Display scaling, remote sessions: each a refused add under the same identity, then a modify.
+        {"50 broadcasts while it holds the icon", false, 50, 100},
+    };
+    for (const Case& c : cases) {
+        Note(c.name);
+        ProgramFixture f;
+        ChildProcess& copy = f.Start();
+        const auto icon = f.WaitForIcon(copy);
+        REQUIRE(icon.has_value());
+        const std::size_t before = f.Tray().EventCount();
+        for (int i = 0; i < c.broadcasts; ++i) {
+            if (c.restarted)
+                f.Tray().RestartShell();
+            else
+                f.Tray().BroadcastTaskbarCreated();
+        }
+        REQUIRE(WaitUntil([&] { return f.Tray().EventCount() >= before + c.calls; }));
+        CHECK(StillTrueAfter(milliseconds{500}, [&] { return f.Tray().EventCount() == before + c.calls; }));
+        // The identity that Close will delete, redrawn at the small-icon size.
+        for (const TrayEvent& e : EventsOf(f.Tray(), icon->owner)) CHECK_EQ(e.record.id, icon->id);
+        const auto icons = f.Tray().Icons();
+        REQUIRE_EQ(icons.size(), std::size_t{1});
+        CHECK_EQ(icons[0].tip, std::wstring(kTip));
+        REQUIRE(icons[0].icon.has_value());
+        CHECK_EQ(icons[0].icon->width, static_cast<std::uint32_t>(GetSystemMetrics(SM_CXSMICON)));
+        CHECK(f.CloseCopy(copy));
+        CHECK(f.Tray().Icons().empty());
+    }
 }
 
 QVX_TEST(an_add_refused_at_start_is_repeated_when_the_task_bar_appears) {

@@ -5,8 +5,6 @@ using namespace quorvex::testbed;
 
 namespace {
 
-const std::vector<WORD> kCtrlShiftC{VK_CONTROL, VK_SHIFT, 'C'};
-const std::vector<WORD> kWinC{VK_LWIN, 'C'};
 const std::wstring kClosePrompt =
     L"Closing Quorvex Quick Launch will disable the shortcut for Quorvex (Ctrl-Shift-C).  "
     L"Are you sure you want to continue?";
