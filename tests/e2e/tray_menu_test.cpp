@@ -129,6 +129,9 @@ QVX_TEST(options_use_an_object_of_their_own_and_take_effect_at_once) {
 
     ForegroundWindow notepad(L"Untitled - Notepad");
     REQUIRE(notepad.BringToFront());
+    // The "pressed since the last query" bit is shared by every program: a Windows key pressed in
+    // an earlier test and queried by nobody since would pair with this C. Reading it clears it.
+    GetAsyncKeyState(VK_LWIN);
     REQUIRE(HoldKeys(kCtrlShiftC, milliseconds{400}));
     CHECK(StillTrueAfter(milliseconds{800}, [&] { return Shows(c.f.CalendarJournal()).empty(); }));
     REQUIRE(HoldKeys(kWinC, milliseconds{400}));
