@@ -12,6 +12,12 @@ void GlobalsHotKey::LoadHotKeyOptions() {
 }
 
 void GlobalsHotKey::ConnectCalendar() {
+    if (inCall_) return;
+    const CallScope call(inCall_);
+    Connect();
+}
+
+void GlobalsHotKey::Connect() {
     if (calendar_) return;
     calendar_ = calendarClass_.GetRunningCalendar();
     if (!calendar_) calendar_ = calendarClass_.CreateCalendar();
@@ -19,10 +25,14 @@ void GlobalsHotKey::ConnectCalendar() {
 }
 
 void GlobalsHotKey::ShowOptions() {
+    if (inCall_) return;
+    const CallScope call(inCall_);
     if (CalendarRef calendar = calendarClass_.CreateCalendar()) calendar->ShowOptions();
 }
 
 void GlobalsHotKey::ShowAboutBox() {
+    if (inCall_) return;
+    const CallScope call(inCall_);
     CalendarRef calendar = calendarClass_.CreateCalendar();
     if (!calendar) return;
     if (std::unique_ptr<AboutBoxObject> about = calendar->AboutBox()) about->Show();
@@ -42,11 +52,15 @@ bool TitleBlocksHotKey(std::u16string_view title) {
 }
 
 void GlobalsHotKey::ShowCalendarForHotKey() {
+    if (inCall_) return;
     if (TitleBlocksHotKey(foreground_.ForegroundWindowTitle())) return;
     SendShowCalendar(ShowTrigger::HotKey);
 }
 
-void GlobalsHotKey::ShowCalendarFromTray() { SendShowCalendar(ShowTrigger::Tray); }
+void GlobalsHotKey::ShowCalendarFromTray() {
+    if (inCall_) return;
+    SendShowCalendar(ShowTrigger::Tray);
+}
 
 bool MeansServerGone(HResult hr) {
     switch (static_cast<std::uint32_t>(hr)) {
@@ -63,14 +77,15 @@ bool MeansServerGone(HResult hr) {
 }
 
 void GlobalsHotKey::SendShowCalendar(ShowTrigger trigger) {
-    if (!calendar_) ConnectCalendar();
+    const CallScope call(inCall_);
+    Connect();
     if (!calendar_) return;
     if (!MeansServerGone(calendar_->ShowCalendar(trigger))) return;
 
     // The calendar application has gone away: a dead reference would silence every later
     // request, so reconnect once and repeat the request once.
     calendar_.reset();
-    ConnectCalendar();
+    Connect();
     if (calendar_) calendar_->ShowCalendar(trigger);
 }
 

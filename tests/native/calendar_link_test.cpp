@@ -152,6 +152,98 @@ TEST(ServerGoneMend, NoServerToReconnectToLeavesTheLinkEmpty) {
     EXPECT_FALSE(p.link.Connected());
 }
 
+// While a call to the calendar application waits, Windows dispatches the timer and the icon's
+// callbacks, so the listener's own requests arrive inside the call. None of them may reach the
+// calendar: a second connect would Attach twice and drop the first reference without Detach.
+
+constexpr std::int16_t kDown = static_cast<std::int16_t>(0x8000);
+
+Lines CalendarCalls(const Program& p) { return p.Calls({"GetRunningCalendar", "CreateCalendar", "calendar", "about"}); }
+
+void HotKeyTick(Program& p) {
+    p.mainPlatform.keys = {{kVkControl, kDown}, {kVkShift, kDown}, {kVkC, kDown}};
+    p.form.Timer1_Timer();
+    p.mainPlatform.keys.clear();
+}
+
+void LeftClick(Program& p) {
+    p.tray.OnCallback(513);
+    p.tray.OnCallback(514);
+}
+
+struct CallInProgressCase {
+    const char* name;
+    const char* method;  // the call that is waiting
+    bool loaded;         // start-up ran before the call
+    void (*begin)(Program&);
+};
+
+const CallInProgressCase kCallsInProgress[] = {
+    {"start-up's cold start", "CreateCalendar", false, [](Program& p) { p.form.Load(); }},
+    {"start-up's Attach", "Attach", false, [](Program& p) { p.form.Load(); }},
+    {"a connect of the tick", "CreateCalendar", true,
+     [](Program& p) {
+         p.link.ReleaseCalendar();
+         p.calendarClass.running = false;  // the calendar application has gone
+         p.mainPlatform.AdvanceSeconds(3);
+         p.form.Timer1_Timer();
+     }},
+    {"a click's request", "ShowCalendar", true, LeftClick},
+    {"the shortcut's request", "ShowCalendar", true, HotKeyTick},
+    {"the Options dialog", "ShowOptions", true, [](Program& p) { p.tray.OnMenuCommand(MenuItem::CallOption); }},
+    {"the about box", "Show", true, [](Program& p) { p.tray.OnMenuCommand(MenuItem::AboutQuorvex); }},
+};
+
+struct ArrivalCase {
+    const char* name;
+    void (*arrive)(Program&);
+};
+
+const ArrivalCase kArrivals[] = {
+    {"a tick with the shortcut held", HotKeyTick},
+    {"a left click", LeftClick},
+    {"Show Calendar", [](Program& p) { p.tray.OnMenuCommand(MenuItem::ShowCal); }},
+    {"Options", [](Program& p) { p.tray.OnMenuCommand(MenuItem::CallOption); }},
+    {"About", [](Program& p) { p.tray.OnMenuCommand(MenuItem::AboutQuorvex); }},
+};
+
+// The calendar's calls of `c`, with `arrival` (if any) handled inside the waiting call.
+Lines CallsWith(const CallInProgressCase& c, const ArrivalCase* arrival) {
+    Program p;
+    if (c.loaded) p.form.Load();
+    p.log.clear();
+    bool arrived = false;
+    if (arrival) p.script.meanwhile[c.method] = [&] {
+        arrival->arrive(p);
+        arrived = true;
+    };
+    c.begin(p);
+    EXPECT_EQ(arrived, arrival != nullptr) << c.name;
+    Lines calls = CalendarCalls(p);
+    // Once the call has returned, a click asks the calendar as ever, with no new connection.
+    p.log.clear();
+    LeftClick(p);
+    const Lines after = CalendarCalls(p);
+    EXPECT_TRUE(after.size() == 1 && after.back().ends_with(".ShowCalendar(1,-1)")) << c.name;
+    return calls;
+}
+
+TEST(CallInProgress, NothingThatArrivesMeanwhileCallsTheCalendar) {
+    for (const CallInProgressCase& c : kCallsInProgress) {
+        const Lines alone = CallsWith(c, nullptr);
+        for (const ArrivalCase& a : kArrivals)
+            EXPECT_EQ(CallsWith(c, &a), alone) << a.name << " during " << c.name;
+    }
+}
+
+TEST(CallInProgress, ATickInsideAColdStartLeavesOneConnectionAttachedOnce) {
+    Program p;
+    p.script.meanwhile["CreateCalendar"] = [&] { HotKeyTick(p); };
+    p.form.Load();
+    EXPECT_EQ(CalendarCalls(p), (Lines{"GetRunningCalendar->none", "CreateCalendar->calendar1", "calendar1.Attach"}));
+    EXPECT_EQ(p.calendarClass.objectsMade, 1);
+}
+
 struct OptionsCase {
     std::optional<std::u16string> ctrlShiftC;  // nullopt: key missing
     std::optional<std::u16string> windowsC;
