@@ -27,7 +27,10 @@ void GlobalsHotKey::Connect() {
 void GlobalsHotKey::ShowOptions() {
     if (inCall_) return;
     const CallScope call(inCall_);
-    if (CalendarRef calendar = calendarClass_.CreateCalendar()) calendar->ShowOptions();
+    CalendarRef calendar = calendarClass_.CreateCalendar();
+    if (!calendar) return;
+    calendar->CoAllowSetForegroundWindow();  // see ShowConnected
+    calendar->ShowOptions();
 }
 
 void GlobalsHotKey::ShowAboutBox() {
@@ -35,6 +38,7 @@ void GlobalsHotKey::ShowAboutBox() {
     const CallScope call(inCall_);
     CalendarRef calendar = calendarClass_.CreateCalendar();
     if (!calendar) return;
+    calendar->CoAllowSetForegroundWindow();  // see ShowConnected
     if (std::unique_ptr<AboutBoxObject> about = calendar->AboutBox()) about->Show();
 }
 
@@ -80,13 +84,22 @@ void GlobalsHotKey::SendShowCalendar(ShowTrigger trigger) {
     const CallScope call(inCall_);
     Connect();
     if (!calendar_) return;
-    if (!MeansServerGone(calendar_->ShowCalendar(trigger))) return;
+    if (!MeansServerGone(ShowConnected(trigger))) return;
 
     // The calendar application has gone away: a dead reference would silence every later
     // request, so reconnect once and repeat the request once.
     calendar_.reset();
     Connect();
-    if (calendar_) calendar_->ShowCalendar(trigger);
+    if (calendar_) ShowConnected(trigger);
+}
+
+HResult GlobalsHotKey::ShowConnected(ShowTrigger trigger) {
+    // Windows lets a process bring a window to the front only with a right that the user's
+    // input gave it. A click on the icon or its menu gave it to this process, not to the
+    // calendar, whose window is the one to come: hand it on. A refusal leaves the request as
+    // it was. The shortcut's keys went to another window, so that road has no right to give.
+    if (trigger == ShowTrigger::Tray) calendar_->CoAllowSetForegroundWindow();
+    return calendar_->ShowCalendar(trigger);
 }
 
 }  // namespace quorvex

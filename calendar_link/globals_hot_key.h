@@ -62,6 +62,7 @@ private:
 
     void Connect();
     void SendShowCalendar(ShowTrigger trigger);
+    HResult ShowConnected(ShowTrigger trigger);
 
     SettingsStore& settings_;
     CalendarClass& calendarClass_;

@@ -82,6 +82,9 @@ public:
         return std::make_unique<FakeAboutBox>(log_, script_, id_);
     }
     HResult ShowOptions() override { return Call("ShowOptions", "ShowOptions"); }
+    HResult CoAllowSetForegroundWindow() override {
+        return Call("CoAllowSetForegroundWindow", "CoAllowSetForegroundWindow");
+    }
 
 private:
     void Record(const std::string& what) { log_.push_back("calendar" + std::to_string(id_) + "." + what); }
