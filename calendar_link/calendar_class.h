@@ -31,6 +31,9 @@ public:
     virtual std::unique_ptr<AboutBoxObject> AboutBox() = 0;
     // Returns when the user has closed the options dialog; its answer is not used.
     virtual HResult ShowOptions() = 0;
+    // Hands this process's right to bring a window to the front on to the object's server;
+    // fails when this process holds no such right or the object cannot take it.
+    virtual HResult CoAllowSetForegroundWindow() = 0;
 };
 
 using CalendarRef = std::unique_ptr<CalendarObject>;

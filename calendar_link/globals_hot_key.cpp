@@ -12,6 +12,12 @@ void GlobalsHotKey::LoadHotKeyOptions() {
 }
 
 void GlobalsHotKey::ConnectCalendar() {
+    if (inCall_) return;
+    const CallScope call(inCall_);
+    Connect();
+}
+
+void GlobalsHotKey::Connect() {
     if (calendar_) return;
     calendar_ = calendarClass_.GetRunningCalendar();
     if (!calendar_) calendar_ = calendarClass_.CreateCalendar();
@@ -19,12 +25,20 @@ void GlobalsHotKey::ConnectCalendar() {
 }
 
 void GlobalsHotKey::ShowOptions() {
-    if (CalendarRef calendar = calendarClass_.CreateCalendar()) calendar->ShowOptions();
+    if (inCall_) return;
+    const CallScope call(inCall_);
+    CalendarRef calendar = calendarClass_.CreateCalendar();
+    if (!calendar) return;
+    calendar->CoAllowSetForegroundWindow();  // see ShowConnected
+    calendar->ShowOptions();
 }
 
 void GlobalsHotKey::ShowAboutBox() {
+    if (inCall_) return;
+    const CallScope call(inCall_);
     CalendarRef calendar = calendarClass_.CreateCalendar();
     if (!calendar) return;
+    calendar->CoAllowSetForegroundWindow();  // see ShowConnected
     if (std::unique_ptr<AboutBoxObject> about = calendar->AboutBox()) about->Show();
 }
 
@@ -42,11 +56,15 @@ bool TitleBlocksHotKey(std::u16string_view title) {
 }
 
 void GlobalsHotKey::ShowCalendarForHotKey() {
+    if (inCall_) return;
     if (TitleBlocksHotKey(foreground_.ForegroundWindowTitle())) return;
     SendShowCalendar(ShowTrigger::HotKey);
 }
 
-void GlobalsHotKey::ShowCalendarFromTray() { SendShowCalendar(ShowTrigger::Tray); }
+void GlobalsHotKey::ShowCalendarFromTray() {
+    if (inCall_) return;
+    SendShowCalendar(ShowTrigger::Tray);
+}
 
 bool MeansServerGone(HResult hr) {
     switch (static_cast<std::uint32_t>(hr)) {
@@ -63,15 +81,25 @@ bool MeansServerGone(HResult hr) {
 }
 
 void GlobalsHotKey::SendShowCalendar(ShowTrigger trigger) {
-    if (!calendar_) ConnectCalendar();
+    const CallScope call(inCall_);
+    Connect();
     if (!calendar_) return;
-    if (!MeansServerGone(calendar_->ShowCalendar(trigger))) return;
+    if (!MeansServerGone(ShowConnected(trigger))) return;
 
     // The calendar application has gone away: a dead reference would silence every later
     // request, so reconnect once and repeat the request once.
     calendar_.reset();
-    ConnectCalendar();
-    if (calendar_) calendar_->ShowCalendar(trigger);
+    Connect();
+    if (calendar_) ShowConnected(trigger);
+}
+
+HResult GlobalsHotKey::ShowConnected(ShowTrigger trigger) {
+    // Windows lets a process bring a window to the front only with a right that the user's
+    // input gave it. A click on the icon or its menu gave it to this process, not to the
+    // calendar, whose window is the one to come: hand it on. A refusal leaves the request as
+    // it was. The shortcut's keys went to another window, so that road has no right to give.
+    if (trigger == ShowTrigger::Tray) calendar_->CoAllowSetForegroundWindow();
+    return calendar_->ShowCalendar(trigger);
 }
 
 }  // namespace quorvex

@@ -19,6 +19,10 @@ public:
     virtual std::u16string ForegroundWindowTitle() = 0;
 };
 
+// Windows goes on dispatching messages to the thread while it waits for an outgoing COM call
+// (the timer, the icon's callbacks), so the listener's own code can run again inside any call
+// to the calendar application. While one is in progress, every request that would call it
+// again, or connect again, does nothing.
 class GlobalsHotKey {
 public:
     GlobalsHotKey(SettingsStore& settings, CalendarClass& calendarClass, ForegroundWindow& foreground)
@@ -44,7 +48,21 @@ public:
     SettingsStore& Settings() { return settings_; }
 
 private:
+    // Marks a call to the calendar application as in progress for its scope.
+    class CallScope {
+    public:
+        explicit CallScope(bool& inCall) : inCall_(inCall) { inCall_ = true; }
+        ~CallScope() { inCall_ = false; }
+        CallScope(const CallScope&) = delete;
+        CallScope& operator=(const CallScope&) = delete;
+
+    private:
+        bool& inCall_;
+    };
+
+    void Connect();
     void SendShowCalendar(ShowTrigger trigger);
+    HResult ShowConnected(ShowTrigger trigger);
 
     SettingsStore& settings_;
     CalendarClass& calendarClass_;
@@ -53,6 +71,7 @@ private:
     bool ctrlShiftCOn_ = false;
     bool windowsCOn_ = false;
     CalendarRef calendar_;  // the lasting connection; empty when not connected
+    bool inCall_ = false;   // a call to the calendar application is in progress
 };
 
 // True when the title names an application that handles Ctrl+Shift+C itself.

@@ -42,6 +42,7 @@ public:
         short answer = 0;
         return calendar_->ShowOptions(&answer);
     }
+    HResult CoAllowSetForegroundWindow() override { return ::CoAllowSetForegroundWindow(calendar_.Get(), nullptr); }
 
 private:
     ComPtr<IQuorvexCalendar> calendar_;

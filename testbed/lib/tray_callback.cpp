@@ -17,4 +17,11 @@ bool PostTrayCallbacks(const TrayIcon& icon, std::initializer_list<UINT> mouseMe
     return true;
 }
 
+bool SendTrayCallbacks(const TrayIcon& icon, std::initializer_list<UINT> mouseMessages) {
+    if (icon.callbackMessage == 0) return false;
+    for (UINT message : mouseMessages)
+        if (!SendNotifyMessageW(icon.OwnerWindow(), icon.callbackMessage, icon.id, message)) return false;
+    return true;
+}
+
 }  // namespace quorvex::testbed

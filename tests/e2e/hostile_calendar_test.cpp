@@ -99,6 +99,38 @@ QVX_TEST(a_hang_in_any_call_holds_the_listener_for_the_hang_and_no_longer) {
     }
 }
 
+QVX_TEST(a_click_during_the_calendars_cold_start_starts_no_second_connection) {
+    constexpr std::uint64_t kHangMs = 3000;
+    ProgramFixture f;
+    ChildProcess& copy = f.Start({}, {{L"QVX_HANG", L"CreateInstance=" + std::to_wstring(kHangMs)}});
+    const auto icon = f.WaitForIcon(copy);
+    REQUIRE(icon.has_value());
+    // Start-up's creation hangs from the server's start.
+    const auto start = f.CalendarJournal().WaitFor("ServerStart");
+    REQUIRE(start.has_value());
+    // Sent, as the task bar sends it, the click is handled inside the wait.
+    REQUIRE(SendTrayCallbacks(*icon, {WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    REQUIRE(GetTickCount64() < start->t + kHangMs);
+    const auto attach = f.CalendarJournal().WaitFor("Attach");
+    REQUIRE(attach.has_value());
+    const auto connectionReleased = [&] {
+        for (const JournalEntry& e : f.CalendarJournal().Entries())
+            if (e.event == "ObjectReleased" && e.obj == attach->obj) return true;
+        return false;
+    };
+    // A second connection would hang once more and attach at once; past that, and past the poll
+    // timer's 2-second connect attempt, nothing more may come. The click itself asked for nothing.
+    WaitUntil([&] { return GetTickCount64() > start->t + 2 * kHangMs; }, milliseconds{3 * kHangMs});
+    CHECK(StillTrueAfter(milliseconds{2500}, [&] {
+        return f.CalendarJournal().Count("Attach") == 1 && Shows(f.CalendarJournal()).empty() && !connectionReleased();
+    }));
+    // Afterwards the icon works as ever, on the one connection.
+    CHECK(MenuShowWorks(f, *icon));
+    CHECK(Shows(f.CalendarJournal()).back().obj == attach->obj);
+    CHECK(f.CloseCopy(copy));
+    CHECK_EQ(f.CalendarJournal().Count("Attach"), std::size_t{1});
+}
+
 QVX_TEST(WM_CLOSE_in_a_hung_request_ends_the_listener_once_the_hang_is_over) {
     ProgramFixture f;
     ChildProcess& copy = f.Start({}, {{L"QVX_HANG", L"ShowCalendar=3000"}});

@@ -81,7 +81,7 @@ TEST(ShowRequests, TrayRequestSkipsTheTitleAndUsesTriggerOne) {
     p.foreground.title = u"Book1 - Microsoft Excel";
     p.link.ShowCalendarFromTray();
     EXPECT_EQ(p.log, (Lines{"GetRunningCalendar->none", "CreateCalendar->calendar1", "calendar1.Attach",
-                            "calendar1.ShowCalendar(1,-1)"}));
+                            "calendar1.CoAllowSetForegroundWindow", "calendar1.ShowCalendar(1,-1)"}));
 }
 
 TEST(ShowRequests, FirstHotKeyWithoutConnectionConnectsThenShows) {
@@ -108,9 +108,10 @@ TEST_P(ServerGone, ReconnectsOnceAndRepeatsTheRequest) {
     p.log.clear();
     p.script.results["ShowCalendar"] = {static_cast<HResult>(GetParam()), 0};
     p.link.ShowCalendarFromTray();
-    EXPECT_EQ(p.log, (Lines{"calendar1.ShowCalendar(1,-1)->" + Hex(static_cast<HResult>(GetParam())),
+    EXPECT_EQ(p.log, (Lines{"calendar1.CoAllowSetForegroundWindow",
+                            "calendar1.ShowCalendar(1,-1)->" + Hex(static_cast<HResult>(GetParam())),
                             "calendar1.Release", "GetRunningCalendar->calendar2", "calendar2.Attach",
-                            "calendar2.ShowCalendar(1,-1)"}));
+                            "calendar2.CoAllowSetForegroundWindow", "calendar2.ShowCalendar(1,-1)"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, ServerGone,
@@ -136,7 +137,9 @@ TEST(ServerGoneMend, OtherFailuresAreIgnoredAndKeepTheReference) {
     p.script.results["ShowCalendar"] = {static_cast<HResult>(0x80004005), static_cast<HResult>(0x8001010A)};
     p.link.ShowCalendarFromTray();
     p.link.ShowCalendarFromTray();
-    EXPECT_EQ(p.log, (Lines{"calendar1.ShowCalendar(1,-1)->0x80004005", "calendar1.ShowCalendar(1,-1)->0x8001010A"}));
+    EXPECT_EQ(p.Calls({"calendar1.ShowCalendar"}),
+              (Lines{"calendar1.ShowCalendar(1,-1)->0x80004005", "calendar1.ShowCalendar(1,-1)->0x8001010A"}));
+    EXPECT_TRUE(p.Calls({"GetRunning", "Create", "calendar1.Release"}).empty());
 }
 
 TEST(ServerGoneMend, NoServerToReconnectToLeavesTheLinkEmpty) {
@@ -147,9 +150,137 @@ TEST(ServerGoneMend, NoServerToReconnectToLeavesTheLinkEmpty) {
     p.log.clear();
     p.script.results["ShowCalendar"] = {static_cast<HResult>(0x80010108)};
     p.link.ShowCalendarFromTray();
-    EXPECT_EQ(p.log, (Lines{"calendar1.ShowCalendar(1,-1)->0x80010108", "calendar1.Release",
-                            "GetRunningCalendar->none", "CreateCalendar->failed"}));
+    EXPECT_EQ(p.log, (Lines{"calendar1.CoAllowSetForegroundWindow", "calendar1.ShowCalendar(1,-1)->0x80010108",
+                            "calendar1.Release", "GetRunningCalendar->none", "CreateCalendar->failed"}));
     EXPECT_FALSE(p.link.Connected());
+}
+
+// While a call to the calendar application waits, Windows dispatches the timer and the icon's
+// callbacks, so the listener's own requests arrive inside the call. None of them may reach the
+// calendar: a second connect would Attach twice and drop the first reference without Detach.
+
+constexpr std::int16_t kDown = static_cast<std::int16_t>(0x8000);
+
+Lines CalendarCalls(const Program& p) { return p.Calls({"GetRunningCalendar", "CreateCalendar", "calendar", "about"}); }
+
+void HotKeyTick(Program& p) {
+    p.mainPlatform.keys = {{kVkControl, kDown}, {kVkShift, kDown}, {kVkC, kDown}};
+    p.form.Timer1_Timer();
+    p.mainPlatform.keys.clear();
+}
+
+void LeftClick(Program& p) {
+    p.tray.OnCallback(513);
+    p.tray.OnCallback(514);
+}
+
+struct CallInProgressCase {
+    const char* name;
+    const char* method;  // the call that is waiting
+    bool loaded;         // start-up ran before the call
+    void (*begin)(Program&);
+};
+
+const CallInProgressCase kCallsInProgress[] = {
+    {"start-up's cold start", "CreateCalendar", false, [](Program& p) { p.form.Load(); }},
+    {"start-up's Attach", "Attach", false, [](Program& p) { p.form.Load(); }},
+    {"a connect of the tick", "CreateCalendar", true,
+     [](Program& p) {
+         p.link.ReleaseCalendar();
+         p.calendarClass.running = false;  // the calendar application has gone
+         p.mainPlatform.AdvanceSeconds(3);
+         p.form.Timer1_Timer();
+     }},
+    {"a click's request", "ShowCalendar", true, LeftClick},
+    {"the shortcut's request", "ShowCalendar", true, HotKeyTick},
+    {"the Options dialog", "ShowOptions", true, [](Program& p) { p.tray.OnMenuCommand(MenuItem::CallOption); }},
+    {"the about box", "Show", true, [](Program& p) { p.tray.OnMenuCommand(MenuItem::AboutQuorvex); }},
+};
+
+struct ArrivalCase {
+    const char* name;
+    void (*arrive)(Program&);
+};
+
+const ArrivalCase kArrivals[] = {
+    {"a tick with the shortcut held", HotKeyTick},
+    {"a left click", LeftClick},
+    {"Show Calendar", [](Program& p) { p.tray.OnMenuCommand(MenuItem::ShowCal); }},
+    {"Options", [](Program& p) { p.tray.OnMenuCommand(MenuItem::CallOption); }},
+    {"About", [](Program& p) { p.tray.OnMenuCommand(MenuItem::AboutQuorvex); }},
+};
+
+// The calendar's calls of `c`, with `arrival` (if any) handled inside the waiting call.
+Lines CallsWith(const CallInProgressCase& c, const ArrivalCase* arrival) {
+    Program p;
+    if (c.loaded) p.form.Load();
+    p.log.clear();
+    bool arrived = false;
+    if (arrival) p.script.meanwhile[c.method] = [&] {
+        arrival->arrive(p);
+        arrived = true;
+    };
+    c.begin(p);
+    EXPECT_EQ(arrived, arrival != nullptr) << c.name;
+    Lines calls = CalendarCalls(p);
+    // Once the call has returned, a click asks the calendar as ever, with no new connection.
+    p.log.clear();
+    LeftClick(p);
+    const Lines after = CalendarCalls(p);
+    EXPECT_TRUE(after.size() == 2 && after.back().ends_with(".ShowCalendar(1,-1)")) << c.name;
+    return calls;
+}
+
+TEST(CallInProgress, NothingThatArrivesMeanwhileCallsTheCalendar) {
+    for (const CallInProgressCase& c : kCallsInProgress) {
+        const Lines alone = CallsWith(c, nullptr);
+        for (const ArrivalCase& a : kArrivals)
+            EXPECT_EQ(CallsWith(c, &a), alone) << a.name << " during " << c.name;
+    }
+}
+
+TEST(CallInProgress, ATickInsideAColdStartLeavesOneConnectionAttachedOnce) {
+    Program p;
+    p.script.meanwhile["CreateCalendar"] = [&] { HotKeyTick(p); };
+    p.form.Load();
+    EXPECT_EQ(CalendarCalls(p), (Lines{"GetRunningCalendar->none", "CreateCalendar->calendar1", "calendar1.Attach"}));
+    EXPECT_EQ(p.calendarClass.objectsMade, 1);
+}
+
+// A click on the icon or its menu gives this process the right to bring a window to the front;
+// each request of that road hands it on to the calendar first. The shortcut's road has none.
+TEST(ForegroundRight, HandedOnJustBeforeEachRequestFromTheIcon) {
+    struct Case {
+        const char* name;
+        void (*request)(Program&);
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"left click", LeftClick, {"calendar1.CoAllowSetForegroundWindow", "calendar1.ShowCalendar(1,-1)"}},
+        {"Show Calendar", [](Program& p) { p.tray.OnMenuCommand(MenuItem::ShowCal); },
+         {"calendar1.CoAllowSetForegroundWindow", "calendar1.ShowCalendar(1,-1)"}},
+        {"Options", [](Program& p) { p.tray.OnMenuCommand(MenuItem::CallOption); },
+         {"CreateCalendar->calendar2", "calendar2.CoAllowSetForegroundWindow", "calendar2.ShowOptions",
+          "calendar2.Release"}},
+        {"About", [](Program& p) { p.tray.OnMenuCommand(MenuItem::AboutQuorvex); },
+         {"CreateCalendar->calendar2", "calendar2.CoAllowSetForegroundWindow", "calendar2.AboutBox", "about2.Show",
+          "about2.Release", "calendar2.Release"}},
+        {"shortcut", HotKeyTick, {"calendar1.ShowCalendar(0,-1)"}},
+    };
+    for (const Case& k : cases) {
+        for (const bool refused : {false, true}) {
+            Program p;
+            p.form.Load();
+            p.log.clear();
+            // Refused when this process holds no right: the request goes ahead all the same.
+            if (refused) p.script.results["CoAllowSetForegroundWindow"] = {static_cast<HResult>(0x80070005)};
+            k.request(p);
+            Lines expected = k.expected;
+            for (std::string& line : expected)
+                if (refused && line.ends_with(".CoAllowSetForegroundWindow")) line += "->0x80070005";
+            EXPECT_EQ(CalendarCalls(p), expected) << k.name << (refused ? ", refused" : "");
+        }
+    }
 }
 
 struct OptionsCase {

@@ -40,6 +40,14 @@ HResult CalendarScript::Next(const std::string& method) {
     return hr;
 }
 
+void CalendarScript::RunMeanwhile(const std::string& method) {
+    const auto it = meanwhile.find(method);
+    if (it == meanwhile.end()) return;
+    const std::function<void()> action = std::move(it->second);
+    meanwhile.erase(it);
+    action();
+}
+
 namespace {
 
 class FakeAboutBox final : public AboutBoxObject {
@@ -48,6 +56,7 @@ public:
     ~FakeAboutBox() override { log_.push_back("about" + std::to_string(id_) + ".Release"); }
     HResult Show() override {
         log_.push_back("about" + std::to_string(id_) + ".Show");
+        script_.RunMeanwhile("Show");
         return script_.Next("Show");
     }
 
@@ -73,12 +82,16 @@ public:
         return std::make_unique<FakeAboutBox>(log_, script_, id_);
     }
     HResult ShowOptions() override { return Call("ShowOptions", "ShowOptions"); }
+    HResult CoAllowSetForegroundWindow() override {
+        return Call("CoAllowSetForegroundWindow", "CoAllowSetForegroundWindow");
+    }
 
 private:
     void Record(const std::string& what) { log_.push_back("calendar" + std::to_string(id_) + "." + what); }
     HResult Call(const std::string& what, const std::string& method) {
         const HResult hr = script_.Next(method);
         Record(hr < 0 ? what + "->" + Hex(hr) : what);
+        script_.RunMeanwhile(method);
         return hr;
     }
     Log& log_;
@@ -95,6 +108,7 @@ CalendarRef FakeCalendarClass::Make(const char* how) {
 }
 
 CalendarRef FakeCalendarClass::GetRunningCalendar() {
+    script_.RunMeanwhile("GetRunningCalendar");
     if (!running) {
         log_.push_back("GetRunningCalendar->none");
         return nullptr;
@@ -103,6 +117,8 @@ CalendarRef FakeCalendarClass::GetRunningCalendar() {
 }
 
 CalendarRef FakeCalendarClass::CreateCalendar() {
+    // The server's cold start: the new object exists only once the creation returns.
+    script_.RunMeanwhile("CreateCalendar");
     if (!creatable) {
         log_.push_back("CreateCalendar->failed");
         return nullptr;

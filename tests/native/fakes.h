@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
@@ -40,7 +41,11 @@ public:
 struct CalendarScript {
     std::map<std::string, std::deque<HResult>> results;
     bool aboutReturnsObject = true;
+    // What the thread does while the named call waits (a tick, a click), as Windows dispatches
+    // messages during an outgoing COM call; each runs once, inside the first such call.
+    std::map<std::string, std::function<void()>> meanwhile;
     HResult Next(const std::string& method);
+    void RunMeanwhile(const std::string& method);
 };
 
 class FakeCalendarClass final : public CalendarClass {

@@ -29,6 +29,7 @@ public:
     HResult Detach() override { return ++calls_, 0; }
     std::unique_ptr<AboutBoxObject> AboutBox() override { return ++calls_, nullptr; }
     HResult ShowOptions() override { return ++calls_, 0; }
+    HResult CoAllowSetForegroundWindow() override { return ++calls_, 0; }
 
 private:
     int& calls_;

@@ -24,8 +24,11 @@ TEST(ClickRouting, OnlyMouseUpActsAndTheRightButtonOpensTheMenu) {
         Lines expected;
     };
     const Case cases[] = {
-        {"left click", {513, 514}, {"calendar1.ShowCalendar(1,-1)"}},
-        {"left double click", {513, 514, 515, 514}, {"calendar1.ShowCalendar(1,-1)", "calendar1.ShowCalendar(1,-1)"}},
+        {"left click", {513, 514}, {"calendar1.CoAllowSetForegroundWindow", "calendar1.ShowCalendar(1,-1)"}},
+        {"left double click",
+         {513, 514, 515, 514},
+         {"calendar1.CoAllowSetForegroundWindow", "calendar1.ShowCalendar(1,-1)", "calendar1.CoAllowSetForegroundWindow",
+          "calendar1.ShowCalendar(1,-1)"}},
         {"right click", {516, 517}, {"SetForegroundWindow(main)", "TrackPopupMenu"}},
         {"right press only", {516}, {}},
         {"middle button", {519, 520, 521}, {}},
@@ -57,7 +60,7 @@ TEST(ShortcutCaption, NamesTheHotKeyAfterATab) {
 TEST(MenuShow, SendsTheSameRequestAsALeftClick) {
     Started p;
     p.tray.OnMenuCommand(MenuItem::ShowCal);
-    EXPECT_EQ(p.log, (Lines{"calendar1.ShowCalendar(1,-1)"}));
+    EXPECT_EQ(p.log, (Lines{"calendar1.CoAllowSetForegroundWindow", "calendar1.ShowCalendar(1,-1)"}));
 }
 
 TEST(MenuOptions, UsesAnObjectOfItsOwnThenRereadsTheOptions) {
@@ -68,9 +71,12 @@ TEST(MenuOptions, UsesAnObjectOfItsOwnThenRereadsTheOptions) {
         Lines expected;
     };
     const Case cases[] = {
-        {"ok", true, {}, {"CreateCalendar->calendar2", "calendar2.ShowOptions", "calendar2.Release"}},
+        {"ok", true, {},
+         {"CreateCalendar->calendar2", "calendar2.CoAllowSetForegroundWindow", "calendar2.ShowOptions",
+          "calendar2.Release"}},
         {"call fails", true, {static_cast<HResult>(0x80004005)},
-         {"CreateCalendar->calendar2", "calendar2.ShowOptions->0x80004005", "calendar2.Release"}},
+         {"CreateCalendar->calendar2", "calendar2.CoAllowSetForegroundWindow", "calendar2.ShowOptions->0x80004005",
+          "calendar2.Release"}},
         {"creation fails", false, {}, {"CreateCalendar->failed"}},
     };
     for (const Case& k : cases) {
@@ -127,14 +133,15 @@ TEST(MenuAbout, ShowsTheAboutBoxOfAnObjectOfItsOwn) {
         Lines expected;
     };
     const HResult fail = static_cast<HResult>(0x80004005);
+    const std::string allow = "calendar2.CoAllowSetForegroundWindow";
     const Case cases[] = {
         {"ok", true, true, {}, {},
-         {"CreateCalendar->calendar2", "calendar2.AboutBox", "about2.Show", "about2.Release", "calendar2.Release"}},
+         {"CreateCalendar->calendar2", allow, "calendar2.AboutBox", "about2.Show", "about2.Release", "calendar2.Release"}},
         {"show fails", true, true, {}, {fail},
-         {"CreateCalendar->calendar2", "calendar2.AboutBox", "about2.Show", "about2.Release", "calendar2.Release"}},
-        {"no object", true, false, {}, {}, {"CreateCalendar->calendar2", "calendar2.AboutBox", "calendar2.Release"}},
+         {"CreateCalendar->calendar2", allow, "calendar2.AboutBox", "about2.Show", "about2.Release", "calendar2.Release"}},
+        {"no object", true, false, {}, {}, {"CreateCalendar->calendar2", allow, "calendar2.AboutBox", "calendar2.Release"}},
         {"about fails", true, false, {fail}, {},
-         {"CreateCalendar->calendar2", "calendar2.AboutBox->0x80004005", "calendar2.Release"}},
+         {"CreateCalendar->calendar2", allow, "calendar2.AboutBox->0x80004005", "calendar2.Release"}},
         {"creation fails", false, true, {}, {}, {"CreateCalendar->failed"}},
     };
     for (const Case& k : cases) {
