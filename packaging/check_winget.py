@@ -4,14 +4,15 @@ and every hash, version and identity against the built installers and, when give
 the installer wrote into the Apps list under Wine (--entries: "scope|value name|value" lines).
 Prints each failure; exits 1 if there was one.
 
-    check_winget.py --manifests DIR --schemas DIR --installers DIR --id ID --version V
-        --product NAME --publisher NAME [--entries FILE]..."""
+    check_winget.py --manifests DIR --schemas DIR --installers DIR [--entries FILE]...
+        @winget.args (what winget_manifests.py was given: --id, --version, --url, --epoch...)"""
 import argparse
 import glob
 import hashlib
 import json
 import os
 import sys
+import time
 
 import jsonschema
 import yaml
@@ -64,9 +65,11 @@ def recorded(paths):
 
 
 def main():
-    p = argparse.ArgumentParser()
-    for name in ("manifests", "schemas", "installers", "id", "version", "product", "publisher"):
+    p = argparse.ArgumentParser(fromfile_prefix_chars="@")
+    for name in ("manifests", "schemas", "installers", "id", "version", "product", "publisher", "url",
+                 "description", "copyright", "license"):
         p.add_argument("--" + name, required=True)
+    p.add_argument("--epoch", type=int, required=True)
     p.add_argument("--entries", action="append")
     args = p.parse_args()
 
@@ -78,6 +81,10 @@ def main():
           f"publisher {args.publisher!r} and name {args.product!r} ({locale.get('Publisher')!r}, {locale.get('PackageName')!r})")
     check(installer.get("InstallerType") == "nullsoft" and installer.get("UpgradeBehavior") == "install",
           "a nullsoft installer that upgrades by installing")
+    check((locale.get("License"), locale.get("Copyright"), locale.get("ShortDescription"))
+          == (args.license, args.copyright, args.description), "licence, copyright and description")
+    release = time.strftime("%Y-%m-%d", time.gmtime(args.epoch))
+    check(installer.get("ReleaseDate") == release, f"released on {release}, the build's date ({installer.get('ReleaseDate')})")
 
     apps = installer.get("AppsAndFeaturesEntries") or [{}]
     expected_entry = {"DisplayName": args.product, "Publisher": args.publisher, "DisplayVersion": args.version,
@@ -89,6 +96,7 @@ def main():
     for entry in installer.get("Installers", []):
         name = entry["InstallerUrl"].rsplit("/", 1)[-1]
         what = f"{entry['Architecture']} {entry.get('Scope')}"
+        check(entry["InstallerUrl"] == f"{args.url.rstrip('/')}/{name}", f"{what}: published under {args.url}")
         if not check(name in built, f"{what}: {name} was built"):
             continue
         with open(built[name], "rb") as f:
