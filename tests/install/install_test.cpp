@@ -1,11 +1,14 @@
 // The installer under Wine, as a user and an administrator meet it, for either scope (the user
 // alone, everyone on the computer): a silent install, the program started as at logon, an
 // upgrade over a running copy that keeps the scope, an uninstall that leaves nothing of ours
-// behind, and a request for the other scope over an installed copy, refused.
+// behind, and a request for the other scope over an installed copy, refused. With its pages: the
+// product's name at the bottom, a welcome that says what it does, and a finish page whose "Start"
+// box alone decides whether the program starts again after an upgrade over a running copy.
 // The installer is QVX_INSTALLER_EXE, so the same test serves either architecture's installer.
 // Wine grants every process administrator rights, so the install for everyone runs without the
 // elevated second copy that Windows needs.
 #include "installation.h"
+#include "installer_window.h"
 
 #include <shellapi.h>
 
@@ -180,6 +183,55 @@ QVX_TEST(the_other_scope_over_an_installed_copy_is_refused_and_changes_nothing) 
         CHECK(FileExists(install.Program()));
         CHECK_EQ(install.RunValue(), std::optional<std::wstring>{install.ExpectedRunCommand()});
         CHECK_EQ(install.UninstallValue(L"DisplayVersion"), Expected(L"QVX_PACKAGE_VERSION"));
+    }
+}
+
+QVX_TEST(with_pages_an_upgrade_over_a_running_copy_starts_it_again_only_when_the_finish_page_says_so) {
+    const std::wstring version = Expected(L"QVX_PACKAGE_VERSION").value();
+    const std::wstring product = kProductName;
+    for (const bool start : {false, true}) {
+        Note(start ? "Start ticked" : "Start unticked");
+        Session s;
+        const Installation install(Scope::CurrentUser);
+        REQUIRE_EQ(install.InstallSilently(), std::optional<DWORD>{0});
+        ChildProcess old = Session::StartAsAtLogon(install);
+        REQUIRE(s.WaitForIconOf(old.Pid()).has_value());
+
+        ChildProcess installer = ChildProcess::Launch(PathFromEnvironment(L"QVX_INSTALLER_EXE"));
+        const auto shown = WaitForTopWindow(product + L" " + version + L" Setup");
+        REQUIRE(shown.has_value());
+        const InstallerWindow window(shown->window);
+        CHECK_EQ(window.BrandingText(), product + L" " + version);
+        bool saysWhatItDoes = false;
+        bool stockText = false;
+        for (const std::wstring& text : window.Texts()) {
+            saysWhatItDoes |= text.find(L"Setup installs the program for you alone or for everyone") != std::wstring::npos;
+            stockText |= text.find(L"system files") != std::wstring::npos;
+        }
+        CHECK(saysWhatItDoes);
+        CHECK(!stockText);
+
+        // Welcome, parts, folder (the installed copy decides the scope: no page for it), then
+        // the files are copied and the finish page comes.
+        for (int page = 0; page < 3; ++page) REQUIRE(window.Next());
+        std::optional<HWND> box;
+        REQUIRE(WaitUntil([&] { return (box = window.Control(L"Start " + product + L" now")).has_value(); },
+                          milliseconds{90000}));
+        // Closed while the files were copied, and nothing started before the finish page.
+        CHECK(old.WaitForExit());
+        CHECK(!ProgramProcessRuns());
+        SendMessageW(*box, BM_SETCHECK, start ? BST_CHECKED : BST_UNCHECKED, 0);
+        window.Finish();
+        REQUIRE(installer.WaitForExit(milliseconds{90000}));
+        CHECK_EQ(installer.ExitCode(), std::optional<DWORD>{0});
+        if (start) {
+            std::optional<WindowInfo> main;
+            REQUIRE(WaitUntil([&] { return (main = FindMainWindow(old.Pid())).has_value(); }));
+            CHECK_EQ(ProcessImage(main->pid), install.Program());
+        } else {
+            // The installer starts the program before it ends, so by now it would run.
+            CHECK(!ProgramProcessRuns());
+        }
     }
 }
 

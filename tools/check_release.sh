@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds the checked-out commit twice, from two clean clones in different folders (one of them
-# with another time zone), with tools/package.sh, and compares the bytes of what ships: both
-# programs, ZIPs and installers, the manifests and SHA256SUMS. For each file that differs it
-# names the first differing offset. Exits 1 when anything differs.
-# QVX_JOBS: build jobs per clone (default 4; the two clones build at the same time).
+# Checks a release build of the checked-out commit, as tools/package.sh makes it:
+# 1. Reproducible: two builds from clean clones in different folders (one in another time zone)
+#    give the same bytes: both programs, ZIPs and installers, the manifests and SHA256SUMS. For
+#    each file that differs it names the first differing offset.
+# 2. Signed: the first clone packed again with a throwaway self-signed certificate passes
+#    tools/check_signed.sh.
+# Exits 1 when either fails. QVX_JOBS: build jobs per clone (default 4; both build at once).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -58,3 +60,17 @@ if [ $differ -ne 0 ]; then
 fi
 echo "reproducible: both builds are byte for byte the same:"
 sed 's/^/  /' "$first/dist/SHA256SUMS"
+
+# A certificate for this check alone, with a random password, gone with $work.
+keys=$work/keys
+mkdir -p "$keys"
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=QuorvexV3_SysTray release check" \
+  -addext "extendedKeyUsage=codeSigning" -keyout "$keys/key.pem" -out "$keys/cert.pem" 2>/dev/null
+export SIGN_PASSWORD=$(openssl rand -hex 16)
+openssl pkcs12 -export -inkey "$keys/key.pem" -in "$keys/cert.pem" -out "$keys/sign.pfx" -passout env:SIGN_PASSWORD
+export SIGN_PFX=$keys/sign.pfx
+echo "signed: packing $first again, signed"
+bash "$first/tools/package.sh" >"$work/signed.log" 2>&1 \
+  || { echo "signed: the signed build failed:"; tail -20 "$work/signed.log"; exit 1; }
+grep -q '^package: signing with' "$work/signed.log" || { echo "signed: package.sh did not sign"; exit 1; }
+bash tools/check_signed.sh "$first/dist" "$keys/cert.pem" "$work/signed"
