@@ -19,6 +19,9 @@ export QVX_JOBS=${QVX_JOBS:-4}
 export QVX_WINGET_SCHEMAS=${QVX_WINGET_SCHEMAS:-$(cd .. && pwd)/shared/schemas/winget-1.10.0}
 unset SOURCE_DATE_EPOCH SIGN_PFX SIGN_PASSWORD SIGN_PKCS11_MODULE SIGN_PKCS11_KEY SIGN_CERT QVX_DOWNLOAD_URL
 
+# Once, before the two builds' own calls find nothing left to install.
+bash tools/setup.sh
+
 for clone in "$first" "$second"; do
   git clone -q --no-checkout "$PWD" "$clone"
   git -C "$clone" checkout -q --detach "$commit"
