@@ -21,6 +21,22 @@
 
 Var Elevated
 
+!macro QVX_STARTED_ELEVATED prefix
+; Whether this process is the elevated copy that ElevateForAllUsers started.
+Function ${prefix}StartedElevated
+  ${${prefix}GetParameters} $0
+  ClearErrors
+  ${${prefix}GetOptions} $0 "${ELEVATED_SWITCH}" $1
+  ${If} ${Errors}
+    Push 0
+  ${Else}
+    Push 1
+  ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro QVX_STARTED_ELEVATED ""
+!insertmacro QVX_STARTED_ELEVATED "un."
+
 !macro QVX_ELEVATE prefix
 ; Sets $Elevated: 1 when this process may write for every user.
 Function ${prefix}CheckElevated
@@ -39,6 +55,14 @@ Function ${prefix}ElevateForAllUsers
   Call ${prefix}CheckElevated
   ${If} $Elevated = 1
     Return
+  ${EndIf}
+  ; Approved, yet without the rights (an account that is no administrator): no second round.
+  Call ${prefix}StartedElevated
+  Pop $0
+  ${If} $0 = 1
+    MessageBox MB_OK|MB_ICONSTOP "An install for everyone on this computer needs an administrator's account." /SD IDOK
+    SetErrorLevel 2
+    Quit
   ${EndIf}
   ; Ours first: the installer's /D= and the uninstaller's _?= must come last.
   ${${prefix}GetParameters} $R0
@@ -80,14 +104,3 @@ FunctionEnd
 !insertmacro QVX_ELEVATE ""
 !insertmacro QVX_ELEVATE "un."
 
-; Whether this process is the elevated copy that ElevateForAllUsers started.
-Function StartedElevated
-  ${GetParameters} $0
-  ClearErrors
-  ${GetOptions} $0 "${ELEVATED_SWITCH}" $1
-  ${If} ${Errors}
-    Push 0
-  ${Else}
-    Push 1
-  ${EndIf}
-FunctionEnd
