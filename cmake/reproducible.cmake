@@ -10,7 +10,9 @@ else()
                   OUTPUT_VARIABLE QVX_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
                   RESULT_VARIABLE git_failed ERROR_QUIET)
   if(git_failed OR QVX_SOURCE_DATE_EPOCH STREQUAL "")
-    message(FATAL_ERROR "SOURCE_DATE_EPOCH is not set and ${PROJECT_SOURCE_DIR} is no git checkout: set it")
+    # A copy without its history (an unpacked source archive): still the same bytes every time.
+    set(QVX_SOURCE_DATE_EPOCH 315532800)  # 1980-01-01, the earliest time a ZIP holds
+    message(STATUS "No git history and no SOURCE_DATE_EPOCH: packages are dated 1980-01-01")
   endif()
 endif()
 if(NOT QVX_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
