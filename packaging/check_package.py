@@ -53,7 +53,8 @@ def check_program(program, args):
     file_version, product_version, strings = version_info(next(iter(versions.values())))
     check(file_version == quad and product_version == quad,
           f"file and product version {quad} (are {file_version}, {product_version})")
-    for name, value in [("ProductName", args.product), ("FileDescription", args.description),
+    for name, value in [("ProductName", args.product), ("CompanyName", args.publisher),
+                        ("FileDescription", args.description),
                         ("LegalCopyright", args.copyright), ("FileVersion", args.version),
                         ("ProductVersion", args.version), ("OriginalFilename", EXE)]:
         check(strings.get(name) == value, f"{name} is {value!r} (is {strings.get(name)!r})")
@@ -85,6 +86,8 @@ def check_installer(path, args):
     strings = version_info(next(iter(versions.values())))[2] if versions else {}
     check(strings.get("ProductVersion") == args.version and strings.get("ProductName") == args.product,
           f"the installer names {args.product} {args.version} ({strings.get('ProductName')} {strings.get('ProductVersion')})")
+    check(strings.get("CompanyName") == args.publisher and strings.get("LegalCopyright") == args.copyright,
+          f"the installer's publisher is {args.publisher!r} ({strings.get('CompanyName')!r}, {strings.get('LegalCopyright')!r})")
 
 
 def main():
@@ -92,7 +95,7 @@ def main():
     parser.add_argument("--zip", required=True)
     parser.add_argument("--installer")
     parser.add_argument("--arch", required=True, choices=["win32", "win64"])
-    for name in ("version", "product", "description", "copyright"):
+    for name in ("version", "product", "publisher", "description", "copyright"):
         parser.add_argument("--" + name, required=True)
     args = parser.parse_args()
 

@@ -1,16 +1,34 @@
 #!/usr/bin/env bash
 # Builds what a Windows user downloads into dist/: for each architecture a portable ZIP and an
-# installer (QuorvexV3_SysTray-<version>-win32|win64[-setup].{zip,exe}), then checks them.
+# installer (QuorvexV3_SysTray-<version>-win32|win64[-setup].{zip,exe}), the package manager's
+# manifests (dist/winget/) and dist/SHA256SUMS, then checks them.
+#
+# Signed when a certificate is given (packaging/sign.sh: SIGN_PFX and SIGN_PASSWORD, or a
+# PKCS#11 token), before anything is packed or hashed. Reproducible: file times are
+# SOURCE_DATE_EPOCH, by default the commit's date. QVX_DOWNLOAD_URL: where the installers will be
+# published (the manifests name it). QVX_JOBS: parallel build jobs (default: all processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/setup.sh
 
-jobs=$(nproc)
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+if [ -n "${SIGN_PFX:-}" ] || [ -n "${SIGN_PKCS11_MODULE:-}" ]; then
+  echo "package: signing with ${SIGN_PFX:-the PKCS#11 key $SIGN_PKCS11_KEY}"
+else
+  echo "package: no certificate given (SIGN_PFX or SIGN_PKCS11_MODULE): building unsigned"
+fi
+# Unset: the documented default, not whatever an earlier run left in the build's cache.
+url_option=(-UQVX_DOWNLOAD_URL)
+[ -n "${QVX_DOWNLOAD_URL:-}" ] && url_option=("-DQVX_DOWNLOAD_URL=$QVX_DOWNLOAD_URL")
+
+jobs=${QVX_JOBS:-$(nproc)}
 rm -rf dist
 mkdir -p dist
 for preset in win64 win32; do
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" "${url_option[@]}" >/dev/null
+  # Packed again every time: whether and with what it is signed is not known to the build.
+  rm -rf "build/$preset/packaging/stage" "build/$preset"/packaging/QuorvexV3_SysTray-*
   cmake --build --preset "$preset" -j "$jobs" --target qvx_package
   ctest --test-dir "build/$preset" -R '^package_contents$' --output-on-failure >/dev/null \
     || { echo "package: the $preset package failed its check" >&2; exit 1; }
@@ -18,5 +36,12 @@ for preset in win64 win32; do
      "build/$preset"/packaging/QuorvexV3_SysTray-*-"$preset"-setup.exe dist/
 done
 
+python3 packaging/winget_manifests.py --out dist/winget @build/win64/packaging/winget.args \
+  --installer dist/QuorvexV3_SysTray-*-win64-setup.exe --installer dist/QuorvexV3_SysTray-*-win32-setup.exe
+python3 packaging/check_winget.py --manifests dist/winget --schemas "${QVX_WINGET_SCHEMAS:-../shared/schemas/winget-1.10.0}" \
+  --installers dist @build/win64/packaging/winget.args >/dev/null \
+  || { echo "package: the manifests in dist/winget failed their check" >&2; exit 1; }
+(cd dist && sha256sum -- *.zip *.exe winget/*.yaml > SHA256SUMS)
+
 echo "package: dist/"
-ls -l dist | awk 'NR > 1 { printf "  %-45s %8d bytes\n", $9, $5 }'
+find dist -type f | sort | while read -r f; do printf '  %-60s %8d bytes\n' "${f#dist/}" "$(stat -c %s "$f")"; done

@@ -11,7 +11,7 @@ packages=(
   libwine-dev wine wine64
   xvfb x11-utils python3
   imagemagick
-  nsis
+  nsis osslsigncode openssl python3-yaml python3-jsonschema
   faketime
 )
 

@@ -31,4 +31,5 @@ timed ctest --preset native || status=1
 timed ctest --preset native-sanitize || status=1
 timed ctest --preset win64 || status=1
 timed ctest --preset win32 || status=1
+timed bash tools/check_release.sh || status=1
 exit $status

@@ -2,7 +2,9 @@
 
 #include <knownfolders.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace quorvex::testbed {
@@ -10,6 +12,7 @@ namespace {
 
 constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kRunValueName[] = L"QuorvexV3_SysTray";
+constexpr wchar_t kProgramFile[] = L"QuorvexV3_SysTray.exe";
 // Installers run at most a few seconds; a loaded machine under Wine may take much longer.
 constexpr milliseconds kInstallerDeadline{90000};
 
@@ -21,12 +24,11 @@ std::wstring KnownFolder(REFKNOWNFOLDERID id) {
     return out;
 }
 
-std::optional<std::wstring> ReadString(const wchar_t* key, const wchar_t* name) {
+std::optional<std::wstring> ReadString(HKEY hive, const wchar_t* key, const wchar_t* name) {
     DWORD bytes = 0;
-    if (RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_SZ, nullptr, nullptr, &bytes) != ERROR_SUCCESS)
-        return std::nullopt;
+    if (RegGetValueW(hive, key, name, RRF_RT_REG_SZ, nullptr, nullptr, &bytes) != ERROR_SUCCESS) return std::nullopt;
     std::wstring value(bytes / sizeof(wchar_t), L'\0');
-    if (RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_SZ, nullptr, value.data(), &bytes) != ERROR_SUCCESS)
+    if (RegGetValueW(hive, key, name, RRF_RT_REG_SZ, nullptr, value.data(), &bytes) != ERROR_SUCCESS)
         return std::nullopt;
     value.resize(wcsnlen(value.c_str(), value.size()));
     return value;
@@ -40,12 +42,19 @@ std::wstring Unquoted(const std::wstring& text) {
 
 }  // namespace
 
-Installation::Installation()
-    : folder_(KnownFolder(FOLDERID_LocalAppData) + L"\\Programs\\QuorvexV3_SysTray"),
-      shortcut_(KnownFolder(FOLDERID_Programs) + L"\\" + kProductName + L".lnk") {}
+// FOLDERID_ProgramFiles of a 32-bit process is Program Files (x86), where the 32-bit installer
+// puts an install for everyone.
+Installation::Installation(Scope scope)
+    : scope_(scope),
+      folder_(scope == Scope::AllUsers ? KnownFolder(FOLDERID_ProgramFiles) + L"\\QuorvexV3_SysTray"
+                                       : KnownFolder(FOLDERID_LocalAppData) + L"\\Programs\\QuorvexV3_SysTray"),
+      shortcut_(KnownFolder(scope == Scope::AllUsers ? FOLDERID_CommonPrograms : FOLDERID_Programs) + L"\\" +
+                kProductName + L".lnk") {}
 
-std::optional<DWORD> Installation::InstallSilently() const {
-    ChildProcess installer = ChildProcess::Launch(PathFromEnvironment(L"QVX_INSTALLER_EXE"), {L"/S"});
+std::optional<DWORD> Installation::RunInstaller(std::initializer_list<std::wstring> switches) {
+    std::vector<std::wstring> args{L"/S"};
+    args.insert(args.end(), switches);
+    ChildProcess installer = ChildProcess::Launch(PathFromEnvironment(L"QVX_INSTALLER_EXE"), args);
     if (!installer.WaitForExit(kInstallerDeadline)) return std::nullopt;
     return installer.ExitCode();
 }
@@ -60,18 +69,40 @@ bool Installation::UninstallSilently() const {
     return WaitUntil([&] { return !FileExists(folder_) && !UninstallEntryExists(); }, kInstallerDeadline);
 }
 
-std::optional<std::wstring> Installation::RunValue() { return ReadString(kRunKey, kRunValueName); }
+std::optional<std::wstring> Installation::RunValue() const { return ReadString(Hive(), kRunKey, kRunValueName); }
 
-std::optional<std::wstring> Installation::UninstallValue(const wchar_t* name) { return ReadString(kUninstallKey, name); }
+std::optional<std::wstring> Installation::UninstallValue(const wchar_t* name) const {
+    return ReadString(Hive(), kUninstallKey, name);
+}
 
-bool Installation::UninstallEntryExists() {
+std::optional<std::uint32_t> Installation::UninstallNumber(const wchar_t* name) const {
+    DWORD value = 0;
+    DWORD bytes = sizeof value;
+    if (RegGetValueW(Hive(), kUninstallKey, name, RRF_RT_REG_DWORD, nullptr, &value, &bytes) != ERROR_SUCCESS)
+        return std::nullopt;
+    return value;
+}
+
+bool Installation::UninstallEntryExists() const {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kUninstallKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(Hive(), kUninstallKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
     RegCloseKey(key);
     return true;
 }
 
+bool Installation::AnythingLeft() const {
+    return FileExists(folder_) || FileExists(shortcut_) || RunValue().has_value() || UninstallEntryExists();
+}
+
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::uint64_t FolderBytes(const std::wstring& folder) {
+    std::uint64_t total = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
+        if (entry.is_regular_file(error)) total += entry.file_size(error);
+    return total;
+}
 
 std::wstring ProcessImage(DWORD pid) {
     win32::UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
@@ -81,6 +112,16 @@ std::wstring ProcessImage(DWORD pid) {
     if (!QueryFullProcessImageNameW(process.get(), 0, path.data(), &size)) return {};
     path.resize(size);
     return path;
+}
+
+bool ProgramProcessRuns() {
+    const win32::UniqueKernelHandle snapshot = win32::OwnFileHandle(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return false;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
+        if (_wcsicmp(entry.szExeFile, kProgramFile) == 0) return true;
+    return false;
 }
 
 std::optional<WindowInfo> FindMainWindow(DWORD notOfPid) {

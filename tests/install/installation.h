@@ -1,9 +1,11 @@
 // One installation of the program by its installer, seen as a user and Windows see it: the
-// folder, the Start-menu shortcut, the Run value and the Apps-list entry in HKCU.
+// folder, the Start-menu shortcut, the Run value and the Apps-list entry, for the user alone
+// (HKCU, the user's folders) or for everyone (HKLM, Program Files, the common Start menu).
 #pragma once
 
 #include "qvx_testbed.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -12,33 +14,51 @@ namespace quorvex::testbed {
 inline constexpr wchar_t kProductName[] = L"Quorvex System Tray";
 inline constexpr wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QuorvexV3_SysTray";
 
+enum class Scope { CurrentUser, AllUsers };
+
 class Installation {
 public:
-    Installation();
+    explicit Installation(Scope scope);
 
+    Scope Of() const { return scope_; }
+    // The installer's switch for this scope.
+    const wchar_t* Switch() const { return scope_ == Scope::AllUsers ? L"/AllUsers" : L"/CurrentUser"; }
     const std::wstring& Folder() const { return folder_; }
     std::wstring Program() const { return folder_ + L"\\QuorvexV3_SysTray.exe"; }
     const std::wstring& Shortcut() const { return shortcut_; }
     // The command line that starts the program at logon, as the installer should write it.
     std::wstring ExpectedRunCommand() const { return L"\"" + Program() + L"\" /c /q"; }
 
-    // Runs the installer (QVX_INSTALLER_EXE) silently; its exit code, or nothing at the deadline.
-    std::optional<DWORD> InstallSilently() const;
-    // Runs the uninstaller that the Apps list names, silently, and waits for the folder to go.
+    // Runs the installer (QVX_INSTALLER_EXE) with /S and the given switches; its exit code, or
+    // nothing at the deadline.
+    static std::optional<DWORD> RunInstaller(std::initializer_list<std::wstring> switches);
+    // Silently, with this scope's switch.
+    std::optional<DWORD> InstallSilently() const { return RunInstaller({Switch()}); }
+    // Runs the uninstaller that this scope's Apps entry names, silently, and waits for the folder to go.
     bool UninstallSilently() const;
 
-    static std::optional<std::wstring> RunValue();
-    static std::optional<std::wstring> UninstallValue(const wchar_t* name);
-    static bool UninstallEntryExists();
+    std::optional<std::wstring> RunValue() const;
+    std::optional<std::wstring> UninstallValue(const wchar_t* name) const;
+    std::optional<std::uint32_t> UninstallNumber(const wchar_t* name) const;
+    bool UninstallEntryExists() const;
+    // Whether anything of this scope is there: folder, shortcut, Run value or Apps entry.
+    bool AnythingLeft() const;
 
 private:
+    HKEY Hive() const { return scope_ == Scope::AllUsers ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
+
+    Scope scope_;
     std::wstring folder_;
     std::wstring shortcut_;
 };
 
 bool FileExists(const std::wstring& path);
+// The bytes of every file under a folder.
+std::uint64_t FolderBytes(const std::wstring& folder);
 // The executable a process runs, as Windows reports it.
 std::wstring ProcessImage(DWORD pid);
+// Whether any process runs the program (by its file name), started or not yet showing a window.
+bool ProgramProcessRuns();
 // The program's main window, of any process or of any but one.
 std::optional<WindowInfo> FindMainWindow(DWORD notOfPid = 0);
 

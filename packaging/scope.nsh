@@ -1,0 +1,121 @@
+; Who an installation is for: "CurrentUser" (the default; the user's own folder, HKCU, the user's
+; Start menu) or "AllUsers" (Program Files, HKLM, the common Start menu). SetShellVarContext
+; points $SMPROGRAMS and the SHCTX root at the one or the other.
+;
+; An installed copy fixes the scope: an upgrade stays where it is, and a request for the other
+; scope (/AllUsers over a per-user installation, /CurrentUser over one for everyone) is refused,
+; so that no computer ends up with two copies starting at every logon.
+
+!include FileFunc.nsh
+!include LogicLib.nsh
+
+; Exit codes beside NSIS's own 0 (done), 1 (cancelled by the user) and 2 (stopped by the script).
+!define EXIT_OTHER_SCOPE_INSTALLED 3
+
+Var Scope
+Var ScopeFixed
+
+!macro QVX_SCOPE prefix
+Function ${prefix}ApplyScope
+  ${If} $Scope == "AllUsers"
+    SetShellVarContext all
+  ${Else}
+    SetShellVarContext current
+  ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro QVX_SCOPE ""
+!insertmacro QVX_SCOPE "un."
+
+; The scope an installed copy has ("" when none): its uninstall entry is in HKCU or HKLM.
+Function InstalledScope
+  Push $0
+  ClearErrors
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${IfNot} ${Errors}
+    StrCpy $0 "CurrentUser"
+  ${Else}
+    ClearErrors
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} ${Errors}
+      StrCpy $0 ""
+    ${Else}
+      StrCpy $0 "AllUsers"
+    ${EndIf}
+  ${EndIf}
+  Exch $0
+FunctionEnd
+
+; Sets $Scope and $ScopeFixed from the command line and an installed copy, and $INSTDIR to the
+; installed copy's folder or the scope's default. Quits when the two disagree.
+Function ChooseScope
+  ${GetParameters} $R0
+  StrCpy $Scope ""
+  ClearErrors
+  ${GetOptions} $R0 "/CurrentUser" $R1
+  ${IfNot} ${Errors}
+    StrCpy $Scope "CurrentUser"
+  ${EndIf}
+  ClearErrors
+  ${GetOptions} $R0 "/AllUsers" $R1
+  ${IfNot} ${Errors}
+    StrCpy $Scope "AllUsers"
+  ${EndIf}
+  StrCpy $ScopeFixed 0
+  ${If} $Scope != ""
+    StrCpy $ScopeFixed 1
+  ${EndIf}
+
+  Call InstalledScope
+  Pop $R2
+  ${If} $R2 != ""
+    ${If} $Scope != ""
+    ${AndIf} $Scope != $R2
+      ${If} $R2 == "AllUsers"
+        StrCpy $R3 "everyone on this computer"
+      ${Else}
+        StrCpy $R3 "you alone"
+      ${EndIf}
+      MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} is already installed for $R3. Uninstall it first \
+        (Settings > Apps), or install again for $R3 (/$R2)." /SD IDOK
+      SetErrorLevel ${EXIT_OTHER_SCOPE_INSTALLED}
+      Quit
+    ${EndIf}
+    StrCpy $Scope $R2
+    StrCpy $ScopeFixed 1
+  ${ElseIf} $Scope == ""
+    StrCpy $Scope "CurrentUser"
+  ${EndIf}
+  Call SetScopeFolder
+FunctionEnd
+
+; $INSTDIR: an installed copy's folder, else the scope's default.
+Function SetScopeFolder
+  Call ApplyScope
+  ${If} $Scope == "AllUsers"
+    ; The 32-bit installer's $PROGRAMFILES is Program Files (x86) on 64-bit Windows.
+    !if "${ARCH}" == "win64"
+      StrCpy $INSTDIR "$PROGRAMFILES64\${PROGRAM_ID}"
+    !else
+      StrCpy $INSTDIR "$PROGRAMFILES\${PROGRAM_ID}"
+    !endif
+  ${Else}
+    StrCpy $INSTDIR "$LOCALAPPDATA\Programs\${PROGRAM_ID}"
+  ${EndIf}
+  ReadRegStr $R0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $R0 != ""
+    StrCpy $INSTDIR $R0
+  ${EndIf}
+FunctionEnd
+
+; The uninstaller's scope is that of the entry that names its folder.
+Function un.ChooseScope
+  StrCpy $Scope "CurrentUser"
+  ReadRegStr $R0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ReadRegStr $R1 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $R0 == $INSTDIR
+  ${AndIf} $R1 != $INSTDIR
+    StrCpy $Scope "AllUsers"
+  ${EndIf}
+  Call un.ApplyScope
+FunctionEnd
