@@ -124,7 +124,7 @@ public:
     std::u16string arguments;
     bool otherCopy = false;
     std::uintptr_t otherWindow = 0;
-    std::map<int, std::int16_t> keys;  // GetAsyncKeyState results
+    std::map<int, std::int16_t> keys;  // GetAsyncKeyState results; a query clears bit 0
     LocalTime now{2026, 12, 17, 10, 0, 0};
     std::u16string folder = u"C:\\Tools";
     std::map<std::u16string, std::uintptr_t> files;  // loadable icon files and their handles
