@@ -140,6 +140,7 @@ std::string FakeTrayPlatform::ToAnsi(std::u16string_view text) {
 
 void FakeTrayPlatform::SetControlSize(int width, int height) {
     log_.push_back("SetControlSize(" + std::to_string(width) + "," + std::to_string(height) + ")");
+    if (whileResizing) whileResizing();
 }
 
 void FakeTrayPlatform::SetMenuCaption(MenuItem item, std::u16string_view caption) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
@@ -101,6 +102,8 @@ public:
     ConfirmAnswer answer = ConfirmAnswer::Ok;
     std::u16string lastPrompt, lastTitle;
     bool dbcs = false;  // bytes 0x81..0x9F lead a double-byte character, as in code page 932
+    // Runs inside SetControlSize, as the WM_SIZE that resizing a window sends at once.
+    std::function<void()> whileResizing;
 
     std::uintptr_t ControlWindow() override { return 0x5150; }
     bool ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) override;
