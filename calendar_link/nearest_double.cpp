@@ -1,5 +1,6 @@
 #include "nearest_double.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -87,9 +88,16 @@ constexpr int kLeastExponent = -1074;
 constexpr int kSignificandBits = 53;
 constexpr std::uint64_t kInfinityBits = 0x7FF0000000000000;
 
+// Past this power of ten any significand of at most kMaxSignificandDigits digits is beyond the
+// largest double, or below half the least subnormal: an exponent clamped to it gives the same
+// result, and the exponent arithmetic below cannot overflow.
+constexpr long kExponentLimit = 1000;
+static_assert(kExponentLimit > 308 && kExponentLimit - static_cast<long>(kMaxSignificandDigits) > 323);
+
 }  // namespace
 
 std::optional<double> NearestDouble(std::string_view digits, long exponent) {
+    exponent = std::clamp(exponent, -kExponentLimit, kExponentLimit);
     while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
     while (!digits.empty() && digits.back() == '0') digits.remove_suffix(1), ++exponent;
     if (digits.empty()) return 0.0;

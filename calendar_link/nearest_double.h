@@ -11,8 +11,8 @@ namespace quorvex {
 inline constexpr std::size_t kMaxSignificandDigits = 64;
 
 // The double nearest to digits × 10^exponent (ties to even), where digits holds only '0'-'9'
-// and at most kMaxSignificandDigits of them. Values too small to tell from zero give 0; values
-// beyond the largest double give nullopt.
+// and at most kMaxSignificandDigits of them, and exponent is any long. Values too small to tell
+// from zero give 0; values beyond the largest double give nullopt.
 std::optional<double> NearestDouble(std::string_view digits, long exponent);
 
 }  // namespace quorvex

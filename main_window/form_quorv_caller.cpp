@@ -7,6 +7,18 @@
 namespace quorvex {
 namespace {
 
+constexpr std::int16_t kDownNow = static_cast<std::int16_t>(0x8000);
+constexpr std::int16_t kPressedSince = 0x0001;
+
+// `modifiers` is the AND of the shortcut's modifier keys' states, `c` the C key's. The keys all
+// down now, or all pressed since their last query, make a hit. So do modifiers held down with a
+// C that was tapped between two polls: a modifier held since before the previous poll has no
+// pressed-since bit left to share with C, and the tap would be lost.
+bool ShortcutHit(std::int16_t modifiers, std::int16_t c) {
+    if ((modifiers & c) != 0) return true;
+    return (modifiers & kDownNow) != 0 && (c & (kDownNow | kPressedSince)) != 0;
+}
+
 std::u16string DecimalText(int value) {
     const std::string digits = std::to_string(value);
     return std::u16string(digits.begin(), digits.end());
@@ -54,17 +66,22 @@ void FormQuorvCaller::CloseRunningInstance() {
 void FormQuorvCaller::Terminate() { link_.DetachCalendar(); }
 
 bool FormQuorvCaller::HotKeyDown() {
+    const bool ctrlShiftC = link_.CtrlShiftCOn();
+    const bool windowsC = link_.WindowsCOn();
     bool hit = false;
-    if (link_.CtrlShiftCOn()) {
+    std::int16_t c = 0;
+    if (ctrlShiftC) {
         const std::int16_t ctrl = platform_.GetAsyncKeyState(kVkControl);
         const std::int16_t shift = platform_.GetAsyncKeyState(kVkShift);
-        const std::int16_t c = platform_.GetAsyncKeyState(kVkC);
-        if ((ctrl & shift & c) != 0) hit = true;
+        c = platform_.GetAsyncKeyState(kVkC);
+        hit = ShortcutHit(static_cast<std::int16_t>(ctrl & shift), c);
     }
-    if (link_.WindowsCOn()) {
+    if (windowsC) {
         const std::int16_t win = platform_.GetAsyncKeyState(kVkLWin);
-        const std::int16_t c = platform_.GetAsyncKeyState(kVkC);
-        if ((win & c) != 0) hit = true;
+        // One reading of C serves both shortcuts: a second query would find its pressed-since
+        // bit already used up by the first.
+        if (!ctrlShiftC) c = platform_.GetAsyncKeyState(kVkC);
+        hit = ShortcutHit(win, c) || hit;
     }
     return hit;
 }

@@ -32,8 +32,12 @@ bool KeysReachCalendar(const ProgramFixture& f, const std::vector<WORD>& keys, b
     if (!notepad.BringToFront()) Note("warning: no window in front for the keys");
     const std::size_t before = ShowCount(f);
     HoldKeys(keys, milliseconds{400});
-    if (expected) return WaitUntil([&] { return ShowCount(f) > before; });
-    return !StillTrueAfter(milliseconds{1000}, [&] { return ShowCount(f) == before; });
+    const bool reached = expected ? WaitUntil([&] { return ShowCount(f) > before; })
+                                  : !StillTrueAfter(milliseconds{1000}, [&] { return ShowCount(f) == before; });
+    // The "pressed since the last query" bit is shared by every program. Where the options are off
+    // nobody read these keys, and a copy started later would take this press for one of its own.
+    for (WORD key : keys) GetAsyncKeyState(key);
+    return reached;
 }
 
 bool ChooseFromMenu(const TrayIcon& icon, std::size_t index) {

@@ -3,6 +3,8 @@
 #include "program_fixture.h"
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 using namespace quorvex::testbed;
 
@@ -27,6 +29,52 @@ struct HotKeyRun {
     }
 };
 
+// The program's thread held still: no tick runs until it goes, so a key pressed and released
+// meanwhile falls between two polls whatever the phase of the 110 ms timer.
+class PollsHeldBack {
+public:
+    explicit PollsHeldBack(HWND mainWindow)
+        : thread_(OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT, FALSE,
+                             GetWindowThreadProcessId(mainWindow, nullptr))) {
+        if (!thread_ || SuspendThread(thread_.get()) == static_cast<DWORD>(-1)) return;
+        suspended_ = true;
+        // SuspendThread only asks; reading the context waits until the thread has stopped.
+        CONTEXT context{};
+        context.ContextFlags = CONTEXT_CONTROL;
+        stopped_ = GetThreadContext(thread_.get(), &context) != FALSE;
+    }
+    ~PollsHeldBack() {
+        if (suspended_) ResumeThread(thread_.get());
+    }
+    PollsHeldBack(const PollsHeldBack&) = delete;
+    PollsHeldBack& operator=(const PollsHeldBack&) = delete;
+    bool Stopped() const { return stopped_; }
+
+private:
+    quorvex::win32::UniqueKernelHandle thread_;
+    bool suspended_ = false;
+    bool stopped_ = false;
+};
+
+// Keys held down until the scope ends, however the test leaves it.
+class KeysHeld {
+public:
+    explicit KeysHeld(std::vector<WORD> keys) : keys_(std::move(keys)) { Repeat(); }
+    ~KeysHeld() {
+        for (auto key = keys_.rbegin(); key != keys_.rend(); ++key) KeyUp(*key);
+    }
+    KeysHeld(const KeysHeld&) = delete;
+    KeysHeld& operator=(const KeysHeld&) = delete;
+    bool Pressed() const { return pressed_; }
+    void Repeat() {
+        for (WORD key : keys_) pressed_ = KeyDown(key) && pressed_;
+    }
+
+private:
+    std::vector<WORD> keys_;
+    bool pressed_ = true;
+};
+
 }  // namespace
 
 QVX_TEST(ctrl_shift_c_over_an_ordinary_window_sends_one_request) {
@@ -40,6 +88,32 @@ QVX_TEST(ctrl_shift_c_over_an_ordinary_window_sends_one_request) {
     const auto shows = Shows(run.f.CalendarJournal());
     REQUIRE_EQ(shows.size(), std::size_t{1});
     CHECK(shows[0].Is("ShowCalendar", {{"trigger", "0"}, {"flag", "-1"}}));
+}
+
+QVX_TEST(a_tap_of_c_between_two_polls_while_ctrl_and_shift_are_held_sends_one_request) {
+    HotKeyRun run;
+    REQUIRE(run.Ready());
+    ForegroundWindow notepad(L"Untitled - Notepad");
+    REQUIRE(notepad.BringToFront());
+    KeysHeld modifiers({VK_CONTROL, VK_SHIFT});
+    REQUIRE(modifiers.Pressed());
+    // Wine re-syncs its key state with X once the editor has the X focus, which forgets injected
+    // keys: they repeat meanwhile, as held keys do.
+    WaitUntil([&] { return modifiers.Repeat(), false; }, kHold, milliseconds{30});
+    // Held without repeating through at least three polls (110 ms each), the modifiers have no
+    // pressed-since bit left: only their down bit can meet C's. And alone they ask for nothing.
+    CHECK(StillTrueAfter(milliseconds{400}, [&] { return Shows(run.f.CalendarJournal()).empty(); }));
+    {
+        PollsHeldBack held(MainWindowOf(*run.copy));
+        REQUIRE(held.Stopped());
+        REQUIRE((GetAsyncKeyState(VK_CONTROL) & GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0);  // still held
+        // No poll sees C down: the next one finds it up, pressed since the last.
+        KeysHeld c({'C'});
+        REQUIRE(c.Pressed());
+        Sleep(20);  // the tap itself
+    }
+    REQUIRE(run.f.CalendarJournal().WaitFor("ShowCalendar").has_value());
+    CHECK(StillTrueAfter(milliseconds{1000}, [&] { return Shows(run.f.CalendarJournal()).size() == 1; }));
 }
 
 QVX_TEST(titles_of_excel_word_and_quorvex_hold_the_request_back) {

@@ -156,6 +156,7 @@ std::string FakeTrayPlatform::ToAnsi(std::u16string_view text) {
 
 void FakeTrayPlatform::SetControlSize(int width, int height) {
     log_.push_back("SetControlSize(" + std::to_string(width) + "," + std::to_string(height) + ")");
+    if (whileResizing) whileResizing();
 }
 
 void FakeTrayPlatform::SetMenuCaption(MenuItem item, std::u16string_view caption) {
@@ -187,7 +188,10 @@ std::int16_t FakeMainPlatform::GetAsyncKeyState(int virtualKey) {
     ++keyQueries;
     keyOrder.push_back(virtualKey);
     const auto it = keys.find(virtualKey);
-    return it == keys.end() ? std::int16_t{0} : it->second;
+    if (it == keys.end()) return 0;
+    const std::int16_t state = it->second;
+    it->second = static_cast<std::int16_t>(state & ~1);  // a query uses up "pressed since"
+    return state;
 }
 
 Picture FakeMainPlatform::LoadPicture(std::u16string_view path) {

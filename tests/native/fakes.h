@@ -106,6 +106,8 @@ public:
     ConfirmAnswer answer = ConfirmAnswer::Ok;
     std::u16string lastPrompt, lastTitle;
     bool dbcs = false;  // bytes 0x81..0x9F lead a double-byte character, as in code page 932
+    // Runs inside SetControlSize, as the WM_SIZE that resizing a window sends at once.
+    std::function<void()> whileResizing;
 
     std::uintptr_t ControlWindow() override { return 0x5150; }
     bool ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) override;
@@ -129,7 +131,7 @@ public:
     std::u16string arguments;
     bool otherCopy = false;
     std::uintptr_t otherWindow = 0;
-    std::map<int, std::int16_t> keys;  // GetAsyncKeyState results
+    std::map<int, std::int16_t> keys;  // GetAsyncKeyState results; a query clears bit 0
     LocalTime now{2026, 12, 17, 10, 0, 0};
     std::u16string folder = u"C:\\Tools";
     std::map<std::u16string, std::uintptr_t> files;  // loadable icon files and their handles

@@ -56,15 +56,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeyCase{"ctrl_shift_c_down", true, false, {{0x11, kDown}, {0x10, kDown}, {0x43, kDown}}, true},
         KeyCase{"all_pressed_between_ticks", true, false, {{0x11, kPressed}, {0x10, kPressed}, {0x43, kPressed}}, true},
-        KeyCase{"c_tapped_while_held", true, false, {{0x11, kDown}, {0x10, kDown}, {0x43, kPressed}}, false},
+        KeyCase{"c_tapped_while_held", true, false, {{0x11, kDown}, {0x10, kDown}, {0x43, kPressed}}, true},
+        KeyCase{"c_tapped_without_modifiers", true, false, {{0x43, kPressed}}, false},
+        KeyCase{"c_tapped_with_ctrl_alone_held", true, false, {{0x11, kDown}, {0x43, kPressed}}, false},
+        KeyCase{"modifiers_released_before_c_down", true, false, {{0x11, kPressed}, {0x10, kPressed}, {0x43, kDown}}, false},
+        KeyCase{"modifiers_alone", true, false, {{0x11, kBoth}, {0x10, kBoth}}, false},
         KeyCase{"mixed_bits_common_15", true, false, {{0x11, kBoth}, {0x10, kDown}, {0x43, kBoth}}, true},
         KeyCase{"no_shift", true, false, {{0x11, kDown}, {0x43, kDown}}, false},
         KeyCase{"ctrl_alt_shift_c", true, false, {{0x11, kDown}, {0x12, kDown}, {0x10, kDown}, {0x43, kDown}}, true},
         KeyCase{"switch_off", false, false, {{0x11, kDown}, {0x10, kDown}, {0x43, kDown}}, false},
         KeyCase{"left_win_c", false, true, {{0x5B, kDown}, {0x43, kDown}}, true},
+        KeyCase{"c_tapped_while_left_win_held", false, true, {{0x5B, kDown}, {0x43, kPressed}}, true},
+        KeyCase{"left_win_alone", false, true, {{0x5B, kBoth}}, false},
         KeyCase{"right_win_c", false, true, {{0x5C, kDown}, {0x43, kDown}}, false},
+        KeyCase{"c_tapped_while_right_win_held", false, true, {{0x5C, kDown}, {0x43, kPressed}}, false},
         KeyCase{"win_c_switch_off", true, false, {{0x5B, kDown}, {0x43, kDown}}, false},
-        KeyCase{"both_switches_all_keys", true, true, {{0x11, kDown}, {0x10, kDown}, {0x5B, kDown}, {0x43, kDown}}, true}),
+        KeyCase{"both_switches_all_keys", true, true, {{0x11, kDown}, {0x10, kDown}, {0x5B, kDown}, {0x43, kDown}}, true},
+        // The Ctrl+Shift+C test reads C first; the Windows+C test must still see the tap.
+        KeyCase{"both_switches_c_tapped_while_left_win_held", true, true, {{0x5B, kDown}, {0x43, kPressed}}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HotKeyQueries, OrderAndCountFollowTheSwitches) {
@@ -73,7 +82,7 @@ TEST(HotKeyQueries, OrderAndCountFollowTheSwitches) {
         std::vector<int> order;
     };
     const Case cases[] = {{true, false, {0x11, 0x10, 0x43}}, {false, true, {0x5B, 0x43}},
-                          {true, true, {0x11, 0x10, 0x43, 0x5B, 0x43}}, {false, false, {}}};
+                          {true, true, {0x11, 0x10, 0x43, 0x5B}}, {false, false, {}}};
     for (const Case& k : cases) {
         Ticking p(k.ctrlShiftC, k.windowsC);
         p.form.Timer1_Timer();
@@ -166,12 +175,12 @@ TEST(ConnectThrottle, RetriesAFailedConnectOnlyAfterMoreThanTwoSeconds) {
     EXPECT_EQ(attempts(), 2);
 }
 
-TEST(IdleTick, QueriesFiveKeysReadsTheClockTwiceAndCallsNothingElse) {
+TEST(IdleTick, QueriesFourKeysReadsTheClockTwiceAndCallsNothingElse) {
     Ticking p(true, true);
     p.mainPlatform.keyQueries = 0;
     p.mainPlatform.clockReadings = 0;
     p.form.Timer1_Timer();
-    EXPECT_EQ(p.mainPlatform.keyQueries, 5);
+    EXPECT_EQ(p.mainPlatform.keyQueries, 4);
     EXPECT_LE(p.mainPlatform.clockReadings, 3);
     EXPECT_TRUE(p.log.empty());
 }

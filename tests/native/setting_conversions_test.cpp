@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cfloat>
+#include <climits>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "fakes.h"
+#include "nearest_double.h"
 #include "setting_conversions.h"
 
 namespace quorvex {
@@ -79,7 +81,27 @@ INSTANTIATE_TEST_SUITE_P(Texts, ToNumberTable,
                                            NumberCase{u"1e-400", 0.0}, NumberCase{u"0.000001e-320", 0.0},
                                            NumberCase{u"100000e-330", 0.0}, NumberCase{u"5e-324", 5e-324},
                                            NumberCase{u"1e309", std::nullopt}, NumberCase{u"0.1e310", std::nullopt},
-                                           NumberCase{u"-1e400", std::nullopt}));
+                                           NumberCase{u"-1e400", std::nullopt},
+                                           // Either side of halfway from the largest double to 2^1024.
+                                           NumberCase{u"1.797693134862315807937289714053034150799341327100378269361e308", DBL_MAX},
+                                           NumberCase{u"1.797693134862315807937289714053034150799341327100378269362e308", std::nullopt}));
+
+TEST(NearestDouble, TakesAnyExponent) {
+    struct Case {
+        const char* digits;
+        long exponent;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {"1", LONG_MAX, std::nullopt},   {"10", LONG_MAX, std::nullopt}, {"1", LONG_MAX - 1, std::nullopt},
+        {"1", LONG_MIN, 0.0},            {"1", LONG_MIN + 1, 0.0},
+        {"9999999999999999999999999999999999999999999999999999999999999999", LONG_MIN, 0.0},
+        {"1000000000000000000000000000000000000000000000000000000000000000", -1000, 0.0},
+        {"1", 999, std::nullopt},        {"1", 1000, std::nullopt},      {"1", 1001, std::nullopt},
+        {"0", LONG_MAX, 0.0},            {"1", 308, 1e308},              {"5", -324, 5e-324},
+    };
+    for (const Case& k : cases) EXPECT_EQ(NearestDouble(k.digits, k.exponent), k.expected) << k.digits << "e" << k.exponent;
+}
 
 // Well-formed decimals that stress rounding and range: read by ToNumber and by the C++
 // library's from_chars, which must agree to the bit.
@@ -91,8 +113,10 @@ public:
         Add("1.000000000000000111022302462515654042363166809082031251");  // above halfway
         Add("9007199254740993");                   // 2^53 + 1, halfway between two doubles
         Add("179769313486231580793728971405303415079934132710037826936173778668");
-        Add("1.797693134862315807937289714053034150799e308");  // halfway to 2^1024: too large
+        Add("1.797693134862315807937289714053034150799e308");  // above the largest double: that one
         Add("1.797693134862315807937289714053034150798e308");
+        Add("1.797693134862315807937289714053034150799341327100378269362e308");  // above halfway to 2^1024
+        Add("1.7976931348623159077293051907890247336179769789423065727343e308");  // just under 2^1024
         Add("2.4703282292062327208828439643411068618252990130716238221279e-324");  // under half
         Add("2.470328229206232720882843964341106861825299013071623822128e-324");   // over half
         Add("4.9406564584124654e-324");

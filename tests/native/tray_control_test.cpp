@@ -221,11 +221,12 @@ struct Broadcast : Program {
 
 TEST(TaskbarCreated, WhileTheTaskBarHoldsTheIconOnlyModifiesIt) {
     Broadcast p;
+    p.mainPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 117;  // drawn anew at the display's new size
     p.form.OnTaskbarCreated();
     const std::string id = std::to_string(p.FirstId());
     // The day's picture is drawn again first, at the size the display now asks for.
     EXPECT_EQ(p.Calls({"LoadPicture"}), (Lines{"LoadPicture(C:\\Tools\\icons\\quorvex17.ico)"}));
-    EXPECT_EQ(p.ShellSinceStart(), (Lines{"0 flags=7 id=" + id + " icon=17", "1 flags=6 id=" + id + " icon=17"}));
+    EXPECT_EQ(p.ShellSinceStart(), (Lines{"0 flags=7 id=" + id + " icon=117", "1 flags=6 id=" + id + " icon=117"}));
     EXPECT_EQ(p.trayPlatform.held.size(), 1u);
 }
 
@@ -265,8 +266,39 @@ TEST(TaskbarCreated, LeavesAHiddenIconAloneAndLoadsNothing) {
 
 TEST(TrayResize, KeepsTheControlAtItsPictureBoxSize) {
     Control c;
+    int nested = 0;
+    // Windows reports the resize to the control at once; a guardless control would resize again.
+    c.platform.whileResizing = [&] {
+        if (++nested < 4) c.tray.OnResized();
+    };
     c.tray.OnResized();
     EXPECT_EQ(c.log, (Lines{"SetControlSize(34,34)"}));
+}
+
+TEST(TrayTaskbarCreated, ARefusedAddBringsUpToDateWhatTheRecordCarries) {
+    struct Case {
+        const char* name;
+        void (*show)(Control&);
+        Picture current;  // today's picture drawn anew, or none
+        Lines shell;
+    };
+    const std::string id = " id=" + kId1;
+    const Case cases[] = {
+        {"neither picture nor tip: no empty modify", [](Control& c) { c.tray.Icon(nullptr); c.tray.Visible(true); },
+         nullptr, {"0 flags=1" + id + " icon=0 tip=", "0 flags=1" + id + " icon=0 tip="}},
+        {"tip alone", [](Control& c) { c.tray.Icon(nullptr); c.tray.ToolTip(u"t"); c.tray.Visible(true); }, nullptr,
+         {"0 flags=5" + id + " icon=0 tip=t", "0 flags=5" + id + " icon=0 tip=t", "1 flags=4" + id + " icon=0 tip=t"}},
+        {"the picture drawn anew", [](Control& c) { c.tray.Visible(true); }, MakePicture(62),
+         {"0 flags=3" + id + " icon=31 tip=", "0 flags=3" + id + " icon=62 tip=", "1 flags=2" + id + " icon=62 tip="}},
+        {"no new picture: the one it has", [](Control& c) { c.tray.Visible(true); }, nullptr,
+         {"0 flags=3" + id + " icon=31 tip=", "0 flags=3" + id + " icon=31 tip=", "1 flags=2" + id + " icon=31 tip="}},
+    };
+    for (const Case& k : cases) {
+        Control c;
+        k.show(c);
+        c.tray.OnTaskbarCreated(k.current);  // the task bar still holds the icon: the add is refused
+        EXPECT_EQ(c.Shell(), k.shell) << k.name;
+    }
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ bench_die() { echo "$(basename "$0"): $*" >&2; exit 2; }
 bench_note() { echo "$(basename "$0"): $*" >&2; }
 bench_now_ns() { date +%s%N; }
 
-# Sets program_exe, substitute_exe, driver_exe, bare_exe, latency_exe from a win64 build dir.
+# Sets program_exe, substitute_exe, driver_exe, bare_exe, latency_exe, recall_exe from a win64
+# build dir.
 bench_find_programs() {
   local build=$1
   [[ -d $build ]] || bench_die "no build directory $build"
@@ -20,8 +21,9 @@ bench_find_programs() {
   driver_exe=$build/testbed/qvx_driver.exe
   bare_exe=$build/tools/bench/qvx_bare_timer.exe
   latency_exe=$build/tools/bench/qvx_hotkey_latency.exe
+  recall_exe=$build/tools/bench/qvx_hotkey_recall.exe
   local exe
-  for exe in "$program_exe" "$substitute_exe" "$driver_exe" "$bare_exe" "$latency_exe"; do
+  for exe in "$program_exe" "$substitute_exe" "$driver_exe" "$bare_exe" "$latency_exe" "$recall_exe"; do
     [[ -f $exe ]] || bench_die "$exe is missing: build the win64 tree first (tools/bench must be part of it)"
   done
 }
@@ -120,7 +122,7 @@ bench_parse_args() {
 }
 
 # Finds the programs, prepares the bed and turns both shortcuts on, so that the program's idle
-# tick makes all five key-state queries.
+# tick makes every key-state query it has.
 bench_prepare() {
   bench_find_programs "$build"
   bench_describe_machine
