@@ -74,8 +74,8 @@ std::int64_t FormQuorvCaller::Now() { return WholeSeconds(platform_.LocalNow());
 bool FormQuorvCaller::MoreThanSecondsSince(std::int64_t stamp, std::int64_t now, std::int64_t seconds) {
     // A stamp in the future means the clock was set back; waiting for it to come round
     // again would silence the hotkey, the reconnects and the icon's retries for as long as it
-    // was set back. Both readings are whole seconds, so more than `seconds` apart means at
-    // least that much time has passed.
+    // was set back. Both readings are whole seconds: more than `seconds` apart means more than
+    // `seconds` have passed.
     return stamp > now || now - stamp > seconds;
 }
 
