@@ -74,8 +74,8 @@ QVX_TEST(a_day_file_that_cannot_be_loaded_at_start_shows_the_program_icon_until_
         const char* name;
         std::function<void(const ProgramCopy&, Locked&)> spoil;
     };
-    const fs::path today = L"quorvex" + std::to_wstring(Today()) + L".ico";
     const Case cases[] = {
+        {"missing", [](const ProgramCopy& c, Locked&) { fs::remove(c.IconFile(Today())); }},
         {"0 bytes", [](const ProgramCopy& c, Locked&) { WriteBytes(c.IconFile(Today()), {}); }},
         {"truncated",
          [](const ProgramCopy& c, Locked&) {
