@@ -88,19 +88,25 @@ bool FormQuorvCaller::HotKeyDown() {
 
 std::int64_t FormQuorvCaller::Now() { return WholeSeconds(platform_.LocalNow()); }
 
-bool FormQuorvCaller::MoreThanTwoSecondsSince(std::int64_t stamp, std::int64_t now) {
+bool FormQuorvCaller::MoreThanSecondsSince(std::int64_t stamp, std::int64_t now, std::int64_t seconds) {
     // A stamp in the future means the clock was set back; waiting for it to come round
-    // again would silence the hotkey and the reconnects for as long as it was set back.
-    return stamp > now || now - stamp > 2;
+    // again would silence the hotkey, the reconnects and the icon's retries for as long as it
+    // was set back. Both readings are whole seconds: more than `seconds` apart means more than
+    // `seconds` have passed.
+    return stamp > now || now - stamp > seconds;
 }
 
 void FormQuorvCaller::Timer1_Timer() {
-    if (HotKeyDown() && MoreThanTwoSecondsSince(lastHotKeyRequest_, Now())) {
+    if (HotKeyDown() && MoreThanSecondsSince(lastHotKeyRequest_, Now(), 2)) {
         link_.ShowCalendarForHotKey();
         lastHotKeyRequest_ = Now();
     }
-    if (platform_.LocalNow().day != iconDay_) setIcon();
-    if (MoreThanTwoSecondsSince(lastConnectAttempt_, Now())) {
+    const LocalTime today = platform_.LocalNow();
+    if (today.day != iconDay_)
+        setIcon();
+    else if (dayIconMissing_ && MoreThanSecondsSince(lastDayIconTry_, WholeSeconds(today), kDayIconRetrySeconds))
+        ShowDayIcon(iconDay_);
+    if (MoreThanSecondsSince(lastConnectAttempt_, Now(), 2)) {
         link_.ConnectCalendar();
         lastConnectAttempt_ = Now();
     }
@@ -112,15 +118,33 @@ std::u16string FormQuorvCaller::DayIconPath(int day) {
 
 void FormQuorvCaller::setIcon() {
     const int day = platform_.LocalNow().day;
-    tray_.Icon(platform_.LoadPicture(DayIconPath(day)));
+    // Without the day's picture the program's own stands in: another day's would be wrong, and
+    // an icon without a picture is hard to find and to click. The tick tries the file again.
+    const bool ownIconShown = dayIconMissing_;
+    if (!ShowDayIcon(day) && !ownIconShown) tray_.Icon(platform_.ProgramIcon());
     iconDay_ = day;
 }
 
+// Loads the day's file and, when it loads, hands it to the tray; says whether it did.
+bool FormQuorvCaller::ShowDayIcon(int day) {
+    Picture picture = platform_.LoadPicture(DayIconPath(day));
+    lastDayIconTry_ = Now();  // after the load: a slow one counts from its end
+    dayIconMissing_ = !picture;
+    if (picture) tray_.Icon(std::move(picture));
+    return !dayIconMissing_;
+}
+
 void FormQuorvCaller::OnTaskbarCreated() {
-    // The display scaling may have changed with the task bar: draw today's picture again at the
-    // current small-icon size before the icon goes back.
+    // The display scaling may have changed with the task bar: draw today's picture, or the
+    // program's own that stands in for it, again at the current small-icon size before the icon
+    // goes back.
     if (!tray_.Visible()) return;
-    tray_.OnTaskbarCreated(platform_.LoadPicture(DayIconPath(platform_.LocalNow().day)));
+    Picture current = platform_.LoadPicture(DayIconPath(platform_.LocalNow().day));
+    if (current)
+        dayIconMissing_ = false;
+    else if (dayIconMissing_)
+        current = platform_.ProgramIcon();
+    tray_.OnTaskbarCreated(std::move(current));
 }
 
 void FormQuorvCaller::MouseUp(MouseButton button) {

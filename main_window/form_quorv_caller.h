@@ -13,6 +13,9 @@ namespace quorvex {
 
 inline constexpr char kMainWindowTitle[] = "FormQuorvCaller";
 inline constexpr unsigned kTimerIntervalMs = 110;
+// While today's icon file cannot be loaded, it is tried again no more often than this: a large
+// broken file must not be read on every tick.
+inline constexpr std::int64_t kDayIconRetrySeconds = 5;
 
 inline constexpr int kVkShift = 0x10;
 inline constexpr int kVkControl = 0x11;
@@ -39,13 +42,16 @@ public:
     std::int32_t IconDay() const { return iconDay_; }
     std::int64_t LastHotKeyRequest() const { return lastHotKeyRequest_; }
     std::int64_t LastConnectAttempt() const { return lastConnectAttempt_; }
+    // Whether the day's file could not be loaded last time, so the program's own icon stands in.
+    bool DayIconMissing() const { return dayIconMissing_; }
 
 private:
     void CloseRunningInstance();
     bool HotKeyDown();
     std::int64_t Now();
-    static bool MoreThanTwoSecondsSince(std::int64_t stamp, std::int64_t now);
+    static bool MoreThanSecondsSince(std::int64_t stamp, std::int64_t now, std::int64_t seconds);
     std::u16string DayIconPath(int day);
+    bool ShowDayIcon(int day);
 
     MainWindowPlatform& platform_;
     GlobalsHotKey& link_;
@@ -54,6 +60,8 @@ private:
     std::int32_t iconDay_ = 0;
     std::int64_t lastHotKeyRequest_ = 0;
     std::int64_t lastConnectAttempt_ = 0;
+    bool dayIconMissing_ = false;
+    std::int64_t lastDayIconTry_ = 0;
 };
 
 }  // namespace quorvex

@@ -33,6 +33,9 @@ public:
     virtual std::u16string ExecutableFolder() = 0;
     // None (null) when the file cannot be loaded as a picture for any reason.
     virtual Picture LoadPicture(std::u16string_view path) = 0;
+    // The program's own icon, built into the executable, at the size LoadPicture gives. Never
+    // none.
+    virtual Picture ProgramIcon() = 0;
 };
 
 }  // namespace quorvex

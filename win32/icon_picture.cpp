@@ -15,8 +15,8 @@ private:
     UniqueIcon icon_;
 };
 
+// A null handle gives a blank picture.
 Picture Wrap(HANDLE loaded) {
-    if (!loaded) return nullptr;
     // Not make_shared: without RTTI its deleter lookup links the library's shared_ptr support,
     // and with it the exception runtime.
     return Picture(new IconImage(static_cast<HICON>(loaded)));
@@ -26,8 +26,9 @@ Picture Wrap(HANDLE loaded) {
 
 Picture LoadIconPicture(std::u16string_view path) {
     const std::wstring name = Wide(path);
-    return Wrap(LoadImageW(nullptr, name.c_str(), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                           GetSystemMetrics(SM_CYSMICON), LR_LOADFROMFILE));
+    const HANDLE loaded = LoadImageW(nullptr, name.c_str(), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                     GetSystemMetrics(SM_CYSMICON), LR_LOADFROMFILE);
+    return loaded ? Wrap(loaded) : nullptr;
 }
 
 Picture LoadIconResourcePicture(HINSTANCE instance, int resourceId) {

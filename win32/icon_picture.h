@@ -13,6 +13,8 @@ namespace quorvex::win32 {
 // size, so the notification icon stays sharp at any display scaling.
 Picture LoadIconPicture(std::u16string_view path);
 
+// A built-in icon at the small-icon size. Never none: should even that fail (the process out of
+// GDI handles), a blank picture keeps the notification icon in place rather than remove it.
 Picture LoadIconResourcePicture(HINSTANCE instance, int resourceId);
 
 }  // namespace quorvex::win32

@@ -21,7 +21,7 @@ BOOL CALLBACK DestroyChild(HWND child, LPARAM) {
 
 }  // namespace
 
-MainWindow::MainWindow(HINSTANCE instance, FormQuorvCaller& form) : form_(form) {
+MainWindow::MainWindow(HINSTANCE instance, FormQuorvCaller& form) : instance_(instance), form_(form) {
     // A tool window that is never shown: no task-bar button, no system menu, no caption to drag.
     window_ = CreateRoutedWindow(*this, instance, kClassName, LoadIconW(instance, MAKEINTRESOURCEW(IDI_APP)),
                                  WS_EX_TOOLWINDOW, L"FormQuorvCaller", WS_POPUP | WS_DISABLED, 0, 0, nullptr);
@@ -136,5 +136,7 @@ LocalTime MainWindow::LocalNow() {
 std::u16string MainWindow::ExecutableFolder() { return Utf16(win32::ExecutableFolder()); }
 
 Picture MainWindow::LoadPicture(std::u16string_view path) { return LoadIconPicture(path); }
+
+Picture MainWindow::ProgramIcon() { return LoadIconResourcePicture(instance_, IDI_APP); }
 
 }  // namespace quorvex::win32

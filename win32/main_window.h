@@ -36,8 +36,10 @@ public:
     LocalTime LocalNow() override;
     std::u16string ExecutableFolder() override;
     Picture LoadPicture(std::u16string_view path) override;
+    Picture ProgramIcon() override;
 
 private:
+    HINSTANCE instance_;
     FormQuorvCaller& form_;
     HWND window_ = nullptr;
     UINT taskbarCreated_ = 0;

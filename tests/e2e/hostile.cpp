@@ -1,11 +1,29 @@
 #include "hostile.h"
 
+#include "resource_ids.h"
+
 namespace quorvex::testbed {
 namespace {
 
 constexpr wchar_t kOptionsKey[] = L"Software\\VB and VBA Program Settings\\Quorvex\\FormCalOptions";
 
 std::size_t ShowCount(const ProgramFixture& f) { return Shows(f.CalendarJournal()).size(); }
+
+// Compares the colour bits and frees `expected`.
+bool ImageIsIcon(const TrayIconImage& image, HICON expected) {
+    if (!expected) return false;
+    ICONINFO info{};
+    bool same = false;
+    if (GetIconInfo(expected, &info)) {
+        std::vector<std::uint8_t> colour(image.colour.size());
+        const LONG copied = GetBitmapBits(info.hbmColor, static_cast<LONG>(colour.size()), colour.data());
+        same = static_cast<std::size_t>(copied) == colour.size() && colour == image.colour;
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+    }
+    DestroyIcon(expected);
+    return same;
+}
 
 }  // namespace
 
@@ -88,19 +106,17 @@ std::filesystem::path ShippedIconFile(int day) {
 
 bool ImageIsFile(const TrayIconImage& image, const std::filesystem::path& file) {
     const int size = static_cast<int>(image.width);
-    HICON expected =
-        static_cast<HICON>(LoadImageW(nullptr, file.c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE));
-    if (!expected) return false;
-    ICONINFO info{};
-    bool same = false;
-    if (GetIconInfo(expected, &info)) {
-        std::vector<std::uint8_t> colour(image.colour.size());
-        const LONG copied = GetBitmapBits(info.hbmColor, static_cast<LONG>(colour.size()), colour.data());
-        same = static_cast<std::size_t>(copied) == colour.size() && colour == image.colour;
-        DeleteObject(info.hbmColor);
-        DeleteObject(info.hbmMask);
-    }
-    DestroyIcon(expected);
+    return ImageIsIcon(image,
+                       static_cast<HICON>(LoadImageW(nullptr, file.c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE)));
+}
+
+bool ImageIsProgramIcon(const TrayIconImage& image, const std::filesystem::path& exe) {
+    const HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return false;
+    const int size = static_cast<int>(image.width);
+    const bool same =
+        ImageIsIcon(image, static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, size, size, 0)));
+    FreeLibrary(module);
     return same;
 }
 

@@ -46,6 +46,8 @@ private:
 std::filesystem::path ShippedIconFile(int day);
 // Whether the tray's image is the given icon file drawn at the tray's size.
 bool ImageIsFile(const TrayIconImage& image, const std::filesystem::path& file);
+// Whether the tray's image is the program's own icon, built into `exe`, drawn at the tray's size.
+bool ImageIsProgramIcon(const TrayIconImage& image, const std::filesystem::path& exe);
 
 int Today();
 

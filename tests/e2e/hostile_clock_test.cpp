@@ -1,5 +1,5 @@
 // A clock that jumps: the date set forward and back while the program runs, with the
-// WM_TIMECHANGE that Windows broadcasts after it. The test bed runs this test with libfaketime
+// WM_TIMECHANGE that Windows broadcasts after it; and midnight without the new day's icon file. The test bed runs this test with libfaketime
 // (OWN_CLOCK): an offset written to the file QVX_CLOCK_FILE names moves the clock of this
 // process and of every process it starts, and nothing else on the machine.
 #include "hostile.h"
@@ -10,7 +10,7 @@ using namespace quorvex::testbed;
 
 namespace {
 
-void SetClockOffset(const char* offset) {
+void SetClockOffset(const std::string& offset) {
     std::ofstream(std::filesystem::path(PathFromEnvironment(L"QVX_CLOCK_FILE")), std::ios::trunc) << offset << '\n';
     DWORD_PTR ignored = 0;
     SendMessageTimeoutW(HWND_BROADCAST, WM_TIMECHANGE, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
@@ -30,6 +30,34 @@ bool IconShowsToday(const TrayRecorder& tray) {
         const auto icons = tray.Icons();
         return icons.size() == 1 && icons[0].icon && ImageIsFile(*icons[0].icon, ShippedIconFile(Today()));
     });
+}
+
+// Seconds from now to the coming local midnight.
+long long SecondsToMidnight() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return 86400 - (now.wHour * 3600LL + now.wMinute * 60LL + now.wSecond);
+}
+
+// The local day of the month `seconds` from now.
+int DayIn(long long seconds) {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    FILETIME time{};
+    SystemTimeToFileTime(&now, &time);
+    ULARGE_INTEGER ticks{};
+    ticks.LowPart = time.dwLowDateTime;
+    ticks.HighPart = time.dwHighDateTime;
+    ticks.QuadPart += static_cast<ULONGLONG>(seconds) * 10000000;
+    time.dwLowDateTime = ticks.LowPart;
+    time.dwHighDateTime = ticks.HighPart;
+    SYSTEMTIME then{};
+    FileTimeToSystemTime(&time, &then);
+    return then.wDay;
+}
+
+long long MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<milliseconds>(Clock::now() - start).count();
 }
 
 }  // namespace
@@ -60,6 +88,47 @@ QVX_TEST(the_date_set_forward_and_back_shows_that_days_icon_and_keeps_the_shortc
              std::to_string(std::chrono::duration_cast<milliseconds>(Clock::now() - moved).count()) + " ms");
         CHECK(KeysReachCalendar(f, kCtrlShiftC, true));
     }
+    CHECK(f.CloseCopy(program));
+    CHECK(f.Tray().Icons().empty());
+}
+
+QVX_TEST(midnight_without_the_new_days_file_keeps_the_icon_and_shows_the_day_once_the_file_is_back) {
+    const RealClockAtEnd realClock;
+    SetClockOffset("+0");
+    ProgramFixture f;
+    ProgramCopy copy(L"midnight");
+    const int newDay = DayIn(SecondsToMidnight());
+    std::filesystem::remove(copy.IconFile(newDay));
+    ChildProcess program = copy.Launch(f);
+    const auto add = f.Tray().WaitForEvent([](const TrayEvent& e) { return e.record.message == NIM_ADD; });
+    REQUIRE(add.has_value());
+    REQUIRE(IconShowsToday(f.Tray()));
+
+    // Three seconds before midnight; the date then turns over by itself.
+    const std::size_t before = f.Tray().EventCount();
+    const long long offset = SecondsToMidnight() - 3;
+    SetClockOffset((offset < 0 ? "" : "+") + std::to_string(offset));
+    REQUIRE(WaitUntil([&] { return Today() == newDay; }));
+    const auto modify =
+        f.Tray().WaitForEvent([](const TrayEvent& e) { return e.record.message == NIM_MODIFY; }, before);
+    REQUIRE(modify.has_value());
+    REQUIRE(modify->record.icon.has_value());
+    CHECK(ImageIsProgramIcon(*modify->record.icon, copy.Exe()));
+    CHECK_EQ(modify->record.id, add->record.id);
+    const auto icon = f.Tray().WaitForIcon([](const TrayIcon&) { return true; });
+    REQUIRE(icon.has_value());
+    CHECK(MenuShowWorks(f, *icon));
+
+    const std::size_t beforeFile = f.Tray().EventCount();
+    std::filesystem::copy_file(ShippedIconFile(newDay), copy.IconFile(newDay));
+    const auto back = Clock::now();
+    const auto dayPicture =
+        f.Tray().WaitForEvent([](const TrayEvent& e) { return e.record.message == NIM_MODIFY; }, beforeFile);
+    REQUIRE(dayPicture.has_value());
+    Note("the day's picture came " + std::to_string(MillisecondsSince(back)) + " ms after the file");
+    CHECK_EQ(dayPicture->record.id, add->record.id);
+    CHECK(IconShowsToday(f.Tray()));
+    for (const TrayEvent& e : f.Tray().Events()) CHECK(e.index < before || e.record.message != NIM_DELETE);
     CHECK(f.CloseCopy(program));
     CHECK(f.Tray().Icons().empty());
 }

@@ -1,5 +1,5 @@
-// Hostile day icon files, and a clock that jumps: the icon shows the right day at once or, for a
-// file that cannot be loaded, does what the program defines; the shortcut and menu keep working.
+// Hostile day icon files: the icon shows the right day or, while today's file cannot be loaded,
+// the program's own icon until it can; the shortcut and menu keep working.
 #include "hostile.h"
 
 #include <fstream>
@@ -41,10 +41,24 @@ std::vector<char> Garbage() {
 
 struct Locked {
     HANDLE file = INVALID_HANDLE_VALUE;
-    ~Locked() {
+    ~Locked() { Release(); }
+    void Release() {
         if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+        file = INVALID_HANDLE_VALUE;
     }
 };
+
+// Undoes any of the spoils below: today's file is the shipped one again.
+void PutTodaysFileBack(const ProgramCopy& copy, Locked& lock) {
+    lock.Release();
+    fs::remove_all(copy.IconFile(Today()));
+    fs::create_directories(copy.Folder() / L"icons");
+    fs::copy_file(ShippedIconFile(Today()), copy.IconFile(Today()));
+}
+
+long long MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<milliseconds>(Clock::now() - start).count();
+}
 
 bool IconShowsFile(const TrayRecorder& tray, const fs::path& file) {
     return WaitUntil([&] {
@@ -55,13 +69,13 @@ bool IconShowsFile(const TrayRecorder& tray, const fs::path& file) {
 
 }  // namespace
 
-QVX_TEST(a_day_file_that_cannot_be_loaded_at_start_gives_an_icon_without_a_picture) {
+QVX_TEST(a_day_file_that_cannot_be_loaded_at_start_shows_the_program_icon_until_it_loads) {
     struct Case {
         const char* name;
         std::function<void(const ProgramCopy&, Locked&)> spoil;
     };
-    const fs::path today = L"quorvex" + std::to_wstring(Today()) + L".ico";
     const Case cases[] = {
+        {"missing", [](const ProgramCopy& c, Locked&) { fs::remove(c.IconFile(Today())); }},
         {"0 bytes", [](const ProgramCopy& c, Locked&) { WriteBytes(c.IconFile(Today()), {}); }},
         {"truncated",
          [](const ProgramCopy& c, Locked&) {
@@ -95,14 +109,28 @@ QVX_TEST(a_day_file_that_cannot_be_loaded_at_start_gives_an_icon_without_a_pictu
         ChildProcess program = copy.Launch(f);
         const auto add = f.Tray().WaitForEvent([](const TrayEvent& e) { return e.record.message == NIM_ADD; });
         REQUIRE(add.has_value());
-        Note("icon added after " + std::to_string(std::chrono::duration_cast<milliseconds>(Clock::now() - started).count()) + " ms");
-        CHECK_EQ(add->record.flags, std::uint32_t{NIF_MESSAGE | NIF_TIP});
-        CHECK(!add->record.icon.has_value());
+        Note("icon added after " + std::to_string(MillisecondsSince(started)) + " ms");
+        CHECK_EQ(add->record.flags, std::uint32_t{NIF_MESSAGE | NIF_ICON | NIF_TIP});
+        REQUIRE(add->record.icon.has_value());
+        CHECK(ImageIsProgramIcon(*add->record.icon, copy.Exe()));
         REQUIRE(f.CalendarJournal().WaitFor("Attach").has_value());
         CHECK(KeysReachCalendar(f, kCtrlShiftC, true));
         const auto icon = f.Tray().WaitForIcon([](const TrayIcon&) { return true; });
         REQUIRE(icon.has_value());
         CHECK(MenuShowWorks(f, *icon));
+
+        // The file is tried again every few seconds: once it loads, one modify brings the
+        // day's picture to the same icon.
+        const std::size_t before = f.Tray().EventCount();
+        PutTodaysFileBack(copy, lock);
+        const auto back = Clock::now();
+        const auto modify = f.Tray().WaitForEvent(
+            [](const TrayEvent& e) { return e.record.message == NIM_MODIFY; }, before);
+        REQUIRE(modify.has_value());
+        Note("the day's picture came " + std::to_string(MillisecondsSince(back)) + " ms after the file");
+        CHECK_EQ(modify->record.flags, std::uint32_t{NIF_ICON});
+        CHECK_EQ(modify->record.id, add->record.id);
+        CHECK(IconShowsFile(f.Tray(), copy.IconFile(Today())));
         CHECK(f.CloseCopy(program));
         CHECK(f.Tray().Icons().empty());
     }

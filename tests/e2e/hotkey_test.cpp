@@ -214,31 +214,4 @@ QVX_TEST(the_icon_shows_the_day_icon_file_of_today) {
     DestroyIcon(expected);
 }
 
-QVX_TEST(without_todays_file_the_icon_is_added_without_a_picture) {
-    // A copy of the program in a folder of its own whose icons lack today's file.
-    SYSTEMTIME today{};
-    GetLocalTime(&today);
-    const std::filesystem::path exe(ProgramFixture::ProgramPath());
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / L"qvx_no_today";
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    std::filesystem::create_directories(folder / L"icons");
-    std::filesystem::copy_file(exe, folder / exe.filename());
-    for (int day = 1; day <= 31; ++day)
-        if (day != today.wDay)
-            std::filesystem::copy_file(exe.parent_path() / L"icons" / (L"quorvex" + std::to_wstring(day) + L".ico"),
-                                       folder / L"icons" / (L"quorvex" + std::to_wstring(day) + L".ico"));
-
-    ProgramFixture f;
-    {
-        auto copy = ChildProcess::Launch((folder / exe.filename()).wstring());
-        const auto add = f.Tray().WaitForEvent([](const TrayEvent& e) { return e.record.message == NIM_ADD; });
-        REQUIRE(add.has_value());
-        CHECK_EQ(add->record.flags, std::uint32_t{NIF_MESSAGE | NIF_TIP});
-        CHECK(!add->record.icon.has_value());
-        CHECK(f.CloseCopy(copy));
-    }
-    std::filesystem::remove_all(folder, ignored);
-}
-
 int main(int argc, char** argv) { return RunTests(argc, argv); }

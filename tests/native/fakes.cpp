@@ -196,6 +196,7 @@ std::int16_t FakeMainPlatform::GetAsyncKeyState(int virtualKey) {
 
 Picture FakeMainPlatform::LoadPicture(std::u16string_view path) {
     log_.push_back("LoadPicture(" + Narrow(path) + ")");
+    AdvanceSeconds(loadSeconds);
     const auto it = files.find(std::u16string(path));
     return it == files.end() ? nullptr : MakePicture(it->second);
 }

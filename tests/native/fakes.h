@@ -135,6 +135,8 @@ public:
     LocalTime now{2026, 12, 17, 10, 0, 0};
     std::u16string folder = u"C:\\Tools";
     std::map<std::u16string, std::uintptr_t> files;  // loadable icon files and their handles
+    std::uintptr_t programIcon = 100;                // the handle of the program's own icon
+    int loadSeconds = 0;                             // how long each LoadPicture takes
     int keyQueries = 0, clockReadings = 0;
     std::vector<int> keyOrder;
 
@@ -158,6 +160,10 @@ public:
     }
     std::u16string ExecutableFolder() override { return folder; }
     Picture LoadPicture(std::u16string_view path) override;
+    Picture ProgramIcon() override {
+        log_.push_back("ProgramIcon");
+        return MakePicture(programIcon);
+    }
 
     void AdvanceSeconds(long long seconds);  // across days, months and years
 

@@ -24,6 +24,7 @@ public:
     LocalTime LocalNow() override { return ++clockReadings, LocalTime{2026, 12, 17, 10, 0, 0}; }
     std::u16string ExecutableFolder() override { return u"C:\\Tools"; }
     Picture LoadPicture(std::u16string_view) override { return ++otherCalls, MakePicture(17); }
+    Picture ProgramIcon() override { return ++otherCalls, MakePicture(100); }
 };
 
 class CountingCalendarClass final : public CalendarClass {

@@ -185,6 +185,22 @@ TEST(IdleTick, QueriesFourKeysReadsTheClockTwiceAndCallsNothingElse) {
     EXPECT_TRUE(p.log.empty());
 }
 
+std::u16string DayFile(int day) {
+    const std::string digits = std::to_string(day);
+    return u"C:\\Tools\\icons\\quorvex" + std::u16string(digits.begin(), digits.end()) + u".ico";
+}
+
+// Each shell call from `from` on: message, flags, identity and picture.
+Lines ShellCalls(const Program& p, std::size_t from = 0) {
+    Lines out;
+    for (std::size_t i = from; i < p.trayPlatform.shellCalls.size(); ++i) {
+        const ShellCall& c = p.trayPlatform.shellCalls[i];
+        out.push_back(std::to_string(c.message) + " flags=" + std::to_string(c.record.uFlags) +
+                      " id=" + std::to_string(c.record.uID) + " icon=" + std::to_string(c.record.hIcon));
+    }
+    return out;
+}
+
 TEST(DayIcon, FollowsTheDayOfTheMonth) {
     struct Case {
         const char* name;
@@ -195,12 +211,13 @@ TEST(DayIcon, FollowsTheDayOfTheMonth) {
         {"same day", 3600, {}},
         {"midnight", 14 * 3600, {"LoadPicture(C:\\Tools\\icons\\quorvex18.ico)", "Shell_NotifyIcon(NIM_MODIFY)"}},
         {"month end: a smaller day number", 15 * 86400,
-         {"LoadPicture(C:\\Tools\\icons\\quorvex1.ico)", "Shell_NotifyIcon(NIM_DELETE)"}},
+         {"LoadPicture(C:\\Tools\\icons\\quorvex1.ico)", "Shell_NotifyIcon(NIM_MODIFY)"}},
         {"several days asleep", 3 * 86400,
-         {"LoadPicture(C:\\Tools\\icons\\quorvex20.ico)", "Shell_NotifyIcon(NIM_DELETE)"}},
+         {"LoadPicture(C:\\Tools\\icons\\quorvex20.ico)", "Shell_NotifyIcon(NIM_MODIFY)"}},
     };
     for (const Case& k : cases) {
         Ticking p;
+        for (int day = 1; day <= 31; ++day) p.mainPlatform.files[DayFile(day)] = static_cast<std::uintptr_t>(day);
         p.mainPlatform.AdvanceSeconds(k.advanceSeconds);
         p.form.Timer1_Timer();
         EXPECT_EQ(p.Calls({"LoadPicture", "Shell"}), k.expected) << k.name;
@@ -215,38 +232,121 @@ TEST(DayIcon, SameDayNumberAMonthLaterLoadsNothing) {
     EXPECT_TRUE(p.Calls({"LoadPicture"}).empty());
 }
 
-TEST(DayIcon, MissingFileWhileShownRemovesTheIconForTheRestOfTheRun) {
-    Ticking p;
-    p.mainPlatform.files.erase(u"C:\\Tools\\icons\\quorvex18.ico");
-    p.mainPlatform.files[u"C:\\Tools\\icons\\quorvex19.ico"] = 19;
-    p.mainPlatform.AdvanceSeconds(86400);
-    p.form.Timer1_Timer();
-    EXPECT_EQ(p.tray.Visible(), false);
-    EXPECT_EQ(p.form.IconDay(), 18);
-    p.mainPlatform.AdvanceSeconds(86400);
-    p.form.Timer1_Timer();
-    EXPECT_EQ(p.Calls({"Shell"}), (Lines{"Shell_NotifyIcon(NIM_DELETE)"}));
-    EXPECT_EQ(p.tray.Visible(), false);
-}
-
-TEST(DayIcon, MissingFileAtStartShowsTheIconWithoutPictureUntilALaterDayLoads) {
-    Program p;
-    p.mainPlatform.files[u"C:\\Tools\\icons\\quorvex18.ico"] = 18;
+TEST(DayIcon, MissingFileAtStartAddsTheIconWithTheProgramsOwnUntilTheFileLoads) {
+    Program p;  // no day file at all
     p.form.Load();
     ASSERT_EQ(p.trayPlatform.shellCalls.size(), 1u);
-    EXPECT_EQ(p.trayPlatform.shellCalls[0].record.uFlags, 5u);
-    p.mainPlatform.AdvanceSeconds(86400);
+    const std::string id = std::to_string(p.trayPlatform.shellCalls[0].record.uID);
+    EXPECT_EQ(ShellCalls(p), (Lines{"0 flags=7 id=" + id + " icon=100"}));
+    EXPECT_STREQ(p.trayPlatform.shellCalls[0].record.szTip, "Quorvex Quick Launch and hotkey listener (Ctrl-Shift-C)");
+    p.mainPlatform.files[DayFile(17)] = 17;
+    p.mainPlatform.AdvanceSeconds(6);
     p.form.Timer1_Timer();
-    ASSERT_EQ(p.trayPlatform.shellCalls.size(), 2u);
-    EXPECT_EQ(p.trayPlatform.shellCalls[1].message, kNimModify);
-    EXPECT_EQ(p.trayPlatform.shellCalls[1].record.hIcon, 18u);
+    EXPECT_EQ(ShellCalls(p, 1), (Lines{"1 flags=2 id=" + id + " icon=17"}));
+    EXPECT_TRUE(p.tray.Visible());
+}
+
+TEST(DayIcon, MissingFileAtMidnightKeepsTheIconWithTheProgramsOwnUntilTheFileLoads) {
+    Ticking p;
+    const std::string id = std::to_string(p.trayPlatform.shellCalls.at(0).record.uID);
+    p.mainPlatform.files.erase(DayFile(18));
+    p.mainPlatform.AdvanceSeconds(14 * 3600);  // 18 December, 00:00:00
+    p.form.Timer1_Timer();
+    // Never the day before's picture, and never a delete.
+    EXPECT_EQ(ShellCalls(p, 1), (Lines{"1 flags=2 id=" + id + " icon=100"}));
+    EXPECT_TRUE(p.tray.Visible());
+    EXPECT_EQ(p.form.IconDay(), 18);
+
+    // The next day's file is missing too: the program's own icon is already up.
+    p.mainPlatform.AdvanceSeconds(86400);
+    p.log.clear();
+    p.form.Timer1_Timer();
+    EXPECT_EQ(p.Calls({"LoadPicture", "ProgramIcon", "Shell"}), (Lines{"LoadPicture(C:\\Tools\\icons\\quorvex19.ico)"}));
+
+    p.mainPlatform.files[DayFile(19)] = 19;
+    p.mainPlatform.AdvanceSeconds(6);
+    p.form.Timer1_Timer();
+    EXPECT_EQ(ShellCalls(p, 1), (Lines{"1 flags=2 id=" + id + " icon=100", "1 flags=2 id=" + id + " icon=19"}));
+    EXPECT_FALSE(p.form.DayIconMissing());
+    p.log.clear();
+    p.mainPlatform.AdvanceSeconds(3600);
+    p.form.Timer1_Timer();
+    EXPECT_TRUE(p.Calls({"LoadPicture"}).empty());  // loaded: read once a day again
+}
+
+TEST(DayIcon, RetriesAMissingFileNoMoreOftenThanEveryFiveSeconds) {
+    struct Step {
+        int advanceSeconds;
+        bool loads;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;  // ticks after the failed load
+    };
+    const Case cases[] = {
+        {"five whole seconds are not enough", {{0, false}, {1, false}, {4, false}, {1, true}}},
+        {"a retry that fails waits again", {{6, true}, {5, false}, {1, true}, {6, true}}},
+        {"the clock set back an hour", {{-3600, true}, {1, false}}},
+    };
+    for (const Case& c : cases) {
+        Ticking p;
+        p.mainPlatform.files.erase(DayFile(18));
+        p.mainPlatform.AdvanceSeconds(20 * 3600);  // 18 December, 06:00
+        p.form.Timer1_Timer();
+        std::vector<bool> loads;
+        for (const Step& step : c.steps) {
+            p.mainPlatform.AdvanceSeconds(step.advanceSeconds);
+            p.log.clear();
+            p.form.Timer1_Timer();
+            loads.push_back(!p.Calls({"LoadPicture"}).empty());
+        }
+        std::vector<bool> expected;
+        for (const Step& step : c.steps) expected.push_back(step.loads);
+        EXPECT_EQ(loads, expected) << c.name;
+        EXPECT_EQ(p.trayPlatform.shellCalls.size(), 2u) << c.name;  // the add and the program's icon
+    }
+}
+
+TEST(DayIcon, RetryStampIsTakenAfterTheLoadReturns) {
+    // A load that takes 3 s (a large broken file): the next waits more than 5 s from its end.
+    Program p;
+    p.mainPlatform.loadSeconds = 3;
+    p.form.setIcon();
+    p.log.clear();
+    p.mainPlatform.AdvanceSeconds(5);
+    p.form.Timer1_Timer();
+    EXPECT_TRUE(p.Calls({"LoadPicture"}).empty());
+    p.mainPlatform.AdvanceSeconds(1);
+    p.form.Timer1_Timer();
+    EXPECT_EQ(p.Calls({"LoadPicture"}).size(), 1u);
+}
+
+TEST(DayIcon, TaskbarCreatedWhileTheFileIsMissing) {
+    // The program's own icon drawn again at the new size; or the day's file, if it loads now.
+    struct Case {
+        const char* name;
+        bool fileBack;
+        std::string icon;
+        bool stillMissing;
+    };
+    for (const Case& c : {Case{"still missing", false, "101", true}, Case{"back", true, "17", false}}) {
+        Program p;
+        p.form.Load();
+        const std::string id = std::to_string(p.trayPlatform.shellCalls.at(0).record.uID);
+        p.trayPlatform.held.clear();  // the task bar restarted with no icons
+        p.mainPlatform.programIcon = 101;
+        if (c.fileBack) p.mainPlatform.files[DayFile(17)] = 17;
+        p.form.OnTaskbarCreated();
+        EXPECT_EQ(ShellCalls(p, 1), (Lines{"0 flags=7 id=" + id + " icon=" + c.icon})) << c.name;
+        EXPECT_EQ(p.form.DayIconMissing(), c.stillMissing) << c.name;
+    }
 }
 
 TEST(DayIcon, FileNameAtTheRootOfADriveKeepsTheDoubledBackslash) {
     Program p;
     p.mainPlatform.folder = u"C:\\";
     p.form.setIcon();
-    EXPECT_EQ(p.log, (Lines{"LoadPicture(C:\\\\icons\\quorvex17.ico)"}));
+    EXPECT_EQ(p.Calls({"LoadPicture"}), (Lines{"LoadPicture(C:\\\\icons\\quorvex17.ico)"}));
 }
 
 TEST(MessageBoxTicks, QueryNoKeyLoadTheDayIconAndConnectOnce) {
@@ -258,7 +358,7 @@ TEST(MessageBoxTicks, QueryNoKeyLoadTheDayIconAndConnectOnce) {
     p.form.Timer1_Timer();
     p.form.Timer1_Timer();
     EXPECT_EQ(p.mainPlatform.keyQueries, 0);
-    EXPECT_EQ(p.log, (Lines{"LoadPicture(C:\\Tools\\icons\\quorvex17.ico)", "GetRunningCalendar->none",
+    EXPECT_EQ(p.log, (Lines{"LoadPicture(C:\\Tools\\icons\\quorvex17.ico)", "ProgramIcon", "GetRunningCalendar->none",
                             "CreateCalendar->calendar1", "calendar1.Attach"}));
 }
 

@@ -156,6 +156,24 @@ QVX_TEST(pictures_load_from_icon_files_at_the_small_icon_size) {
     CHECK(win32::LoadIconPicture(win32::Utf16(self)) == nullptr);  // not a picture
 }
 
+QVX_TEST(the_program_icon_is_the_built_in_one_at_the_small_icon_size_and_never_none) {
+    Windows w;
+    const Picture own = w.main.ProgramIcon();
+    REQUIRE(own != nullptr);
+    ICONINFO info{};
+    REQUIRE(GetIconInfo(reinterpret_cast<HICON>(own->Handle()), &info));
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    CHECK_EQ(static_cast<int>(bitmap.bmWidth), GetSystemMetrics(SM_CXSMICON));
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+
+    // An icon the executable lacks stands for a load that fails: a blank picture, not none.
+    const Picture missing = win32::LoadIconResourcePicture(GetModuleHandleW(nullptr), 999);
+    REQUIRE(missing != nullptr);
+    CHECK_EQ(missing->Handle(), std::uintptr_t{0});
+}
+
 bool IconAlive(std::uintptr_t handle) {
     ICONINFO info{};
     if (!GetIconInfo(reinterpret_cast<HICON>(handle), &info)) return false;
