@@ -18,12 +18,14 @@ public:
     // of `platform` until a property is set.
     AxTrayCtl(TrayPlatform& platform, TrayEvents& host, GlobalsHotKey& link, Picture storedIcon);
 
-    Picture Icon() const { return mIcon; }
     void Icon(Picture New_Icon);
     const std::u16string& ToolTip() const { return mToolTip; }
     void ToolTip(std::u16string_view New_ToolTip);
     void ShowMenu();
     void SetShowMenu_Shortcut_Caption(const std::u16string& hotKey);
+    // Names the shortcut that the options give now in the menu, the tooltip and the Close prompt;
+    // start-up and Options call it. Nothing changes when the wording stays.
+    void NameShortcut();
     bool Visible() const { return mVisible; }
     void Visible(bool New_Visible);
 
@@ -36,8 +38,6 @@ public:
     void OnTaskbarCreated(Picture current);
     void OnResized();
     void OnDestroyed();
-
-    const NotifyIconRecord& NotifyData() const { return mNotifyData; }
 
     static constexpr int kImage1Size = 34;  // a 32 x 32 picture inside a one-pixel border
 

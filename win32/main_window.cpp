@@ -22,7 +22,8 @@ BOOL CALLBACK DestroyChild(HWND child, LPARAM) {
 }  // namespace
 
 MainWindow::MainWindow(HINSTANCE instance, FormQuorvCaller& form) : instance_(instance), form_(form) {
-    // A tool window that is never shown: no task-bar button, no system menu, no caption to drag.
+    // A tool window that is never shown: off the task list from the start, no task-bar button, no
+    // system menu, no caption to drag.
     window_ = CreateRoutedWindow(*this, instance, kClassName, LoadIconW(instance, MAKEINTRESOURCEW(IDI_APP)),
                                  WS_EX_TOOLWINDOW, L"FormQuorvCaller", WS_POPUP | WS_DISABLED, 0, 0, nullptr);
     if (!window_) return;
@@ -74,11 +75,6 @@ std::u16string MainWindow::CommandLineArguments() {
     return Utf16(p);
 }
 
-void MainWindow::RemoveFromTaskList() {
-    const LONG_PTR exStyle = GetWindowLongPtrW(window_, GWL_EXSTYLE);
-    SetWindowLongPtrW(window_, GWL_EXSTYLE, (exStyle | WS_EX_TOOLWINDOW) & ~static_cast<LONG_PTR>(WS_EX_APPWINDOW));
-}
-
 bool MainWindow::AnotherCopyRunning() {
     // Creating the named object and learning whether it existed is one atomic step, so two
     // copies started together cannot both stay. The mark lasts as long as this process.
@@ -118,12 +114,7 @@ void MainWindow::UnloadMainWindow() {
     DestroyWindow(window_);
 }
 
-void MainWindow::SetTimerInterval(unsigned milliseconds) {
-    timerInterval_ = milliseconds;
-    SetTimer(window_, kTimer1, timerInterval_, nullptr);
-}
-
-void MainWindow::EnableTimer() { SetTimer(window_, kTimer1, timerInterval_, nullptr); }
+void MainWindow::RestartTimer(unsigned milliseconds) { SetTimer(window_, kTimer1, milliseconds, nullptr); }
 
 std::int16_t MainWindow::GetAsyncKeyState(int virtualKey) { return ::GetAsyncKeyState(virtualKey); }
 

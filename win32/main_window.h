@@ -23,15 +23,13 @@ public:
     void WindowDestroyed() { window_ = nullptr; }
 
     std::u16string CommandLineArguments() override;
-    void RemoveFromTaskList() override;
     bool AnotherCopyRunning() override;
     void ShowMessageBox(std::u16string_view text, std::u16string_view caption) override;
     std::uintptr_t FindOtherWindow(std::string_view title) override;
     void PostCloseRequest(std::uintptr_t window) override;
     void HideMainWindow() override;
     void UnloadMainWindow() override;
-    void SetTimerInterval(unsigned milliseconds) override;
-    void EnableTimer() override;
+    void RestartTimer(unsigned milliseconds) override;
     std::int16_t GetAsyncKeyState(int virtualKey) override;
     LocalTime LocalNow() override;
     std::u16string ExecutableFolder() override;
@@ -43,7 +41,6 @@ private:
     FormQuorvCaller& form_;
     HWND window_ = nullptr;
     UINT taskbarCreated_ = 0;
-    unsigned timerInterval_ = kTimerIntervalMs;
     UniqueKernelHandle runningMark_;
 };
 

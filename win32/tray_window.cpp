@@ -11,6 +11,8 @@ constexpr wchar_t kClassName[] = L"QuorvexTrayControl";
 
 // Menu command ids are the items' positions plus one.
 constexpr UINT CommandId(MenuItem item) { return static_cast<UINT>(item) + 1; }
+constexpr UINT kFirstCommand = CommandId(MenuItem::ShowCal);
+constexpr UINT kLastCommand = CommandId(MenuItem::CloseQuorvex);
 
 }  // namespace
 
@@ -37,8 +39,8 @@ LRESULT TrayWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
             control_.OnCallback(static_cast<std::uintptr_t>(lParam));
             return 0;
         case WM_COMMAND:
-            if (HIWORD(wParam) == 0 && LOWORD(wParam) >= 1 && LOWORD(wParam) <= 4)
-                control_.OnMenuCommand(static_cast<MenuItem>(LOWORD(wParam) - 1));
+            if (HIWORD(wParam) == 0 && LOWORD(wParam) >= kFirstCommand && LOWORD(wParam) <= kLastCommand)
+                control_.OnMenuCommand(static_cast<MenuItem>(LOWORD(wParam) - kFirstCommand));
             return 0;
         case WM_SIZE:
             control_.OnResized();

@@ -28,7 +28,6 @@ public:
     bool ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) override;
     std::string ToAnsi(std::u16string_view text) override;
     bool IsLeadByte(unsigned char byte) override;
-    void PropertyChanged(std::u16string_view) override {}  // the running program keeps no layout
     void SetControlSize(int width, int height) override;
     void SetMenuCaption(MenuItem item, std::u16string_view caption) override;
     void SetForegroundMainWindow() override;

@@ -95,8 +95,7 @@ TEST(ShowRequests, NothingHappensWithoutACalendarApplication) {
     Program p;
     p.calendarClass.creatable = false;
     p.link.ShowCalendarFromTray();
-    EXPECT_FALSE(p.link.Connected());
-    EXPECT_EQ(p.log.back(), "CreateCalendar->failed");
+    EXPECT_EQ(p.log, (Lines{"GetRunningCalendar->none", "CreateCalendar->failed"}));
 }
 
 // A failure that means the server has gone: release without calling, reconnect once, repeat once.

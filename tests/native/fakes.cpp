@@ -78,7 +78,7 @@ public:
     HResult Attach() override { return Call("Attach", "Attach"); }
     HResult Detach() override { return Call("Detach", "Detach"); }
     std::unique_ptr<AboutBoxObject> AboutBox() override {
-        if (Failed(Call("AboutBox", "AboutBox")) || !script_.aboutReturnsObject) return nullptr;
+        if (Call("AboutBox", "AboutBox") < 0 || !script_.aboutReturnsObject) return nullptr;
         return std::make_unique<FakeAboutBox>(log_, script_, id_);
     }
     HResult ShowOptions() override { return Call("ShowOptions", "ShowOptions"); }

@@ -181,7 +181,7 @@ TEST(IdleTick, QueriesFourKeysReadsTheClockTwiceAndCallsNothingElse) {
     p.mainPlatform.clockReadings = 0;
     p.form.Timer1_Timer();
     EXPECT_EQ(p.mainPlatform.keyQueries, 4);
-    EXPECT_LE(p.mainPlatform.clockReadings, 3);
+    EXPECT_EQ(p.mainPlatform.clockReadings, 2);
     EXPECT_TRUE(p.log.empty());
 }
 

@@ -8,21 +8,19 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const Lines kFullStart{"RemoveFromTaskList",
-                       "AnotherCopyRunning",
+const Lines kFullStart{"AnotherCopyRunning",
                        "LoadPicture(C:\\Tools\\icons\\quorvex17.ico)",
-                       "SetTimerInterval(110)",
-                       "EnableTimer",
+                       "RestartTimer(110)",
                        "SetMenuCaption(Show Calendar\tCtrl-Shift-C)",
                        "Shell_NotifyIcon(NIM_ADD)",
                        "GetRunningCalendar->none",
                        "CreateCalendar->calendar1",
                        "calendar1.Attach"};
-const Lines kNotice{"RemoveFromTaskList", "AnotherCopyRunning",
+const Lines kNotice{"AnotherCopyRunning",
                     "MessageBox(Quorvex in the System Tray is already running.|Quorv_HotKeyAndSysTray)",
                     "UnloadMainWindow"};
-const Lines kSilentExit{"RemoveFromTaskList", "AnotherCopyRunning", "UnloadMainWindow"};
-const Lines kCloseRequest{"RemoveFromTaskList", "FindOtherWindow(FormQuorvCaller)", "PostMessage(77,WM_CLOSE)",
+const Lines kSilentExit{"AnotherCopyRunning", "UnloadMainWindow"};
+const Lines kCloseRequest{"FindOtherWindow(FormQuorvCaller)", "PostMessage(77,WM_CLOSE)",
                           "HideMainWindow", "UnloadMainWindow"};
 
 struct OutcomeCase {
@@ -73,7 +71,7 @@ TEST(StartUp, UnreadableTraySettingTakesTheCloseRequestPath) {
     p.mainPlatform.arguments = std::u16string(u"/c");
     p.settings.SetUnconvertible(kKeyCheckShowInSystemTray);
     p.form.Load();
-    EXPECT_EQ(p.log, (Lines{"RemoveFromTaskList", "FindOtherWindow(FormQuorvCaller)", "HideMainWindow",
+    EXPECT_EQ(p.log, (Lines{"FindOtherWindow(FormQuorvCaller)", "HideMainWindow",
                             "UnloadMainWindow"}));
 }
 

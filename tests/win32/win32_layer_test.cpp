@@ -21,7 +21,6 @@
 namespace {
 
 using namespace quorvex;
-using quorvex::win32::StoredText;
 
 constexpr wchar_t kApp[] = L"QuorvexLayerTest";
 constexpr wchar_t kSection[] = L"Section";
@@ -34,11 +33,11 @@ HKEY OpenTestSection() {
 }
 
 QVX_TEST(settings_store_reads_strings_dwords_and_refuses_other_types) {
-    CHECK(win32::ReadStoredText(kApp, kSection, L"Missing").state == StoredText::State::Missing);
+    CHECK(win32::ReadStoredText(kApp, kSection, L"Missing").state == SettingText::State::Missing);
     CHECK(win32::WriteStoredText(kApp, kSection, L"Text", L" True "));
-    const StoredText text = win32::ReadStoredText(kApp, kSection, L"Text");
-    CHECK(text.state == StoredText::State::Text);
-    CHECK_EQ(text.text, std::wstring(L" True "));
+    const SettingText text = win32::ReadStoredText(kApp, kSection, L"Text");
+    CHECK(text.state == SettingText::State::Text);
+    CHECK(text.text == u" True ");
 
     HKEY key = OpenTestSection();
     REQUIRE(key != nullptr);
@@ -51,14 +50,14 @@ QVX_TEST(settings_store_reads_strings_dwords_and_refuses_other_types) {
                    static_cast<DWORD>((longText.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
 
-    const StoredText dword = win32::ReadStoredText(kApp, kSection, L"Dword");
-    CHECK(dword.state == StoredText::State::Text);
-    CHECK_EQ(dword.text, std::wstring(L"4294967295"));
-    CHECK(win32::ReadStoredText(kApp, kSection, L"Binary").state == StoredText::State::Unconvertible);
-    CHECK(win32::ReadStoredText(kApp, kSection, L"Long").state == StoredText::State::Unconvertible);
+    const SettingText dword = win32::ReadStoredText(kApp, kSection, L"Dword");
+    CHECK(dword.state == SettingText::State::Text);
+    CHECK(dword.text == u"4294967295");
+    CHECK(win32::ReadStoredText(kApp, kSection, L"Binary").state == SettingText::State::Unconvertible);
+    CHECK(win32::ReadStoredText(kApp, kSection, L"Long").state == SettingText::State::Unconvertible);
 
     CHECK(win32::DeleteStoredText(kApp, kSection, L"Text"));
-    CHECK(win32::ReadStoredText(kApp, kSection, L"Text").state == StoredText::State::Missing);
+    CHECK(win32::ReadStoredText(kApp, kSection, L"Text").state == SettingText::State::Missing);
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\VB and VBA Program Settings\\QuorvexLayerTest");
 }
 
@@ -102,8 +101,6 @@ QVX_TEST(main_window_is_a_hidden_disabled_tool_window_titled_FormQuorvCaller) {
     CHECK((exStyle & WS_EX_TOOLWINDOW) != 0);
     CHECK((exStyle & WS_EX_APPWINDOW) == 0);
     CHECK((style & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CAPTION)) == 0);
-    main.RemoveFromTaskList();
-    CHECK((GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0);
     CHECK(GetParent(window) == nullptr);
 }
 
