@@ -11,10 +11,10 @@ namespace quorvex::win32 {
 
 class TrayWindow final : public TrayPlatform {
 public:
-    // Creates the child window of `mainWindow` and the menu; the icon's callbacks, the menu's
-    // commands and the window's own notifications go to `control`. Handle() is null when the
+    // Creates the child window of `formWindow` and the menu; the icon's callbacks, the menu's
+    // commands and the window's own notifications go to `tray`. Handle() is null when the
     // window could not be made.
-    TrayWindow(HINSTANCE instance, HWND mainWindow, AxTrayCtl& control);
+    TrayWindow(HINSTANCE instance, HWND formWindow, AxTrayCtl& tray);
     ~TrayWindow() override;
     TrayWindow(const TrayWindow&) = delete;
     TrayWindow& operator=(const TrayWindow&) = delete;
@@ -36,8 +36,8 @@ public:
     void UnloadMainWindowAndEndProcess() override;
 
 private:
-    AxTrayCtl& control_;
-    HWND mainWindow_;
+    AxTrayCtl& tray_;
+    HWND formWindow_;
     HWND window_ = nullptr;
     UniqueMenu menu_;
 };

@@ -123,9 +123,9 @@ private:
     Log& log_;
 };
 
-class FakeMainPlatform final : public MainWindowPlatform {
+class FakeFormPlatform final : public FormPlatform {
 public:
-    explicit FakeMainPlatform(Log& log) : log_(log) {}
+    explicit FakeFormPlatform(Log& log) : log_(log) {}
     std::u16string arguments;
     bool otherCopy = false;
     std::uintptr_t otherWindow = 0;
@@ -174,10 +174,10 @@ struct Program {
     FakeSettings settings;
     FakeCalendarClass calendarClass{log, script};
     FakeForeground foreground{log};
-    FakeMainPlatform mainPlatform{log};
+    FakeFormPlatform formPlatform{log};
     FakeTrayPlatform trayPlatform{log};
     GlobalsHotKey link{settings, calendarClass, foreground};
-    FormQuorvCaller form{mainPlatform, link, tray};
+    FormQuorvCaller form{formPlatform, link, tray};
     AxTrayCtl tray{trayPlatform, form, link, MakePicture(31)};
 
     // The log without the lines the test does not look at.

@@ -6,7 +6,7 @@
 
 namespace quorvex::testbed {
 
-class CountingMainPlatform final : public MainWindowPlatform {
+class CountingFormPlatform final : public FormPlatform {
 public:
     int keyQueries = 0, clockReadings = 0, otherCalls = 0;
 
@@ -33,7 +33,7 @@ public:
 };
 
 struct IdleProgram {
-    CountingMainPlatform platform;
+    CountingFormPlatform platform;
     CountingCalendarClass calendarClass;
     Log log;
     FakeSettings settings;

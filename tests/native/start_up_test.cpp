@@ -38,10 +38,10 @@ class StartUpOutcomes : public ::testing::TestWithParam<OutcomeCase> {};
 TEST_P(StartUpOutcomes, FollowTheSwitchesTheTraySettingAndTheRunningCopy) {
     const OutcomeCase& c = GetParam();
     Program p;
-    p.mainPlatform.arguments = c.arguments;
-    p.mainPlatform.otherCopy = c.otherCopy;
-    p.mainPlatform.otherWindow = 77;
-    p.mainPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 17;
+    p.formPlatform.arguments = c.arguments;
+    p.formPlatform.otherCopy = c.otherCopy;
+    p.formPlatform.otherWindow = 77;
+    p.formPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 17;
     if (c.tray) p.settings.Set(kKeyCheckShowInSystemTray, *c.tray);
     p.form.Load();
     EXPECT_EQ(p.log, *c.expected);
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StartUp, UnreadableTraySettingTakesTheCloseRequestPath) {
     Program p;
-    p.mainPlatform.arguments = std::u16string(u"/c");
+    p.formPlatform.arguments = std::u16string(u"/c");
     p.settings.SetUnconvertible(kKeyCheckShowInSystemTray);
     p.form.Load();
     EXPECT_EQ(p.log, (Lines{"FindOtherWindow(FormQuorvCaller)", "HideMainWindow",
@@ -77,7 +77,7 @@ TEST(StartUp, UnreadableTraySettingTakesTheCloseRequestPath) {
 
 TEST(StartUp, FullStartGivesTheTrayItsTextsAndShowsTheIcon) {
     Program p;
-    p.mainPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 17;
+    p.formPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 17;
     p.form.Load();
     EXPECT_EQ(p.trayPlatform.captions[MenuItem::ShowCal], u"Show Calendar\tCtrl-Shift-C");
     EXPECT_EQ(p.tray.ToolTip(), u"Quorvex Quick Launch and hotkey listener (Ctrl-Shift-C)");
@@ -144,7 +144,7 @@ TEST(Unload, TrayTeardownReleasesTheCalendarSoTerminateSendsNoDetach) {
 
 TEST(Unload, MessageBoxTicksConnectAndTheUnloadReleasesWithoutDetach) {
     Program p;
-    p.mainPlatform.otherCopy = true;
+    p.formPlatform.otherCopy = true;
     p.form.Load();
     p.form.Timer1_Timer();  // delivered by the message box's own loop
     p.tray.OnDestroyed();
@@ -152,7 +152,7 @@ TEST(Unload, MessageBoxTicksConnectAndTheUnloadReleasesWithoutDetach) {
     EXPECT_EQ(p.Calls({"calendar", "Shell", "Get", "Create"}),
               (Lines{"GetRunningCalendar->none", "CreateCalendar->calendar1", "calendar1.Attach",
                      "Shell_NotifyIcon(NIM_DELETE)", "calendar1.Release"}));
-    EXPECT_EQ(p.mainPlatform.keyQueries, 0);
+    EXPECT_EQ(p.formPlatform.keyQueries, 0);
 }
 
 }  // namespace

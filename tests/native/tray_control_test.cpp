@@ -170,7 +170,7 @@ TEST(TrayTeardown, DeletesTheIconAndReleasesTheCalendarWithoutACall) {
 // A started program whose icon the task bar holds, and the task bar's broadcast.
 struct Broadcast : Program {
     Broadcast() {
-        mainPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 17;
+        formPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 17;
         form.Load();
         log.clear();
     }
@@ -189,7 +189,7 @@ struct Broadcast : Program {
 
 TEST(TaskbarCreated, WhileTheTaskBarHoldsTheIconOnlyModifiesIt) {
     Broadcast p;
-    p.mainPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 117;  // drawn anew at the display's new size
+    p.formPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 117;  // drawn anew at the display's new size
     p.form.OnTaskbarCreated();
     const std::string id = std::to_string(p.FirstId());
     // The day's picture is drawn again first, at the size the display now asks for.

@@ -12,7 +12,7 @@
 #include "form_quorv_caller.h"
 #include "icon_picture.h"
 #include "listener.h"
-#include "main_window.h"
+#include "form_window.h"
 #include "registry_settings.h"
 #include "settings_store.h"
 #include "text_conversion.h"
@@ -82,13 +82,13 @@ struct Windows {
     GlobalsHotKey link{settings, calendars, foreground};
     FormQuorvCaller form{main, link, tray};
     AxTrayCtl tray{trayWindow, form, link, nullptr};
-    win32::MainWindow main{GetModuleHandleW(nullptr), form};
+    win32::FormWindow main{GetModuleHandleW(nullptr), form};
     win32::TrayWindow trayWindow{GetModuleHandleW(nullptr), main.Handle(), tray};
 };
 
 QVX_TEST(main_window_is_a_hidden_disabled_tool_window_titled_FormQuorvCaller) {
     Windows w;
-    win32::MainWindow& main = w.main;
+    win32::FormWindow& main = w.main;
     const HWND window = main.Handle();
     REQUIRE(window != nullptr);
     char title[64] = {};
@@ -125,7 +125,7 @@ QVX_TEST(close_request_search_skips_the_own_window) {
 
 QVX_TEST(executable_folder_has_no_trailing_backslash) {
     Windows w;
-    win32::MainWindow& main = w.main;
+    win32::FormWindow& main = w.main;
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring expected(path);
@@ -135,7 +135,7 @@ QVX_TEST(executable_folder_has_no_trailing_backslash) {
 
 QVX_TEST(pictures_load_from_icon_files_at_the_small_icon_size) {
     Windows w;
-    win32::MainWindow& main = w.main;
+    win32::FormWindow& main = w.main;
     const std::u16string icons = main.ExecutableFolder() + u"\\icons\\quorvex";
     const Picture day = win32::LoadIconPicture(icons + u"8.ico");
     REQUIRE(day != nullptr);
@@ -181,7 +181,7 @@ bool IconAlive(std::uintptr_t handle) {
 
 QVX_TEST(a_picture_frees_its_icon_when_the_last_holder_lets_go) {
     Windows w;
-    win32::MainWindow& main = w.main;
+    win32::FormWindow& main = w.main;
     Picture first = win32::LoadIconPicture(main.ExecutableFolder() + u"\\icons\\quorvex17.ico");
     REQUIRE(first != nullptr);
     const std::uintptr_t handle = first->Handle();
@@ -194,7 +194,7 @@ QVX_TEST(a_picture_frees_its_icon_when_the_last_holder_lets_go) {
 
 QVX_TEST(tray_menu_has_four_plain_items_and_takes_the_shortcut_caption) {
     Windows w;
-    win32::MainWindow& main = w.main;
+    win32::FormWindow& main = w.main;
     win32::TrayWindow& tray = w.trayWindow;
     REQUIRE(tray.Handle() != nullptr);
     CHECK(GetParent(tray.Handle()) == main.Handle());

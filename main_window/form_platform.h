@@ -10,9 +10,9 @@
 
 namespace quorvex {
 
-class MainWindowPlatform {
+class FormPlatform {
 public:
-    virtual ~MainWindowPlatform() = default;
+    virtual ~FormPlatform() = default;
 
     virtual std::u16string CommandLineArguments() = 0;
     // Atomic: the first copy to ask claims the running-copy mark for its lifetime.

@@ -9,14 +9,14 @@
 
 namespace quorvex::win32 {
 
-class MainWindow final : public MainWindowPlatform {
+class FormWindow final : public FormPlatform {
 public:
     // Creates the window hidden and disabled, with Timer1 already running; its ticks and the
     // task bar's broadcast go to `form`. Handle() is null when the window could not be made.
-    MainWindow(HINSTANCE instance, FormQuorvCaller& form);
-    ~MainWindow() override;
-    MainWindow(const MainWindow&) = delete;
-    MainWindow& operator=(const MainWindow&) = delete;
+    FormWindow(HINSTANCE instance, FormQuorvCaller& form);
+    ~FormWindow() override;
+    FormWindow(const FormWindow&) = delete;
+    FormWindow& operator=(const FormWindow&) = delete;
 
     HWND Handle() const { return window_; }
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
