@@ -26,7 +26,7 @@ std::u16string DecimalText(int value) {
 }  // namespace
 
 void FormQuorvCaller::Load() {
-    // Off the task list: the window is made a hidden tool window, so there is nothing to take off.
+    // The program is off the task list from the start: its window is made a hidden tool window.
     const std::u16string command = UpperCase(platform_.CommandLineArguments());
 
     if (command.find(u'C') != std::u16string::npos) {

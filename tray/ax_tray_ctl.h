@@ -36,10 +36,13 @@ public:
     // scaling, a remote session): show the icon again under its own identity, with `current`,
     // today's picture drawn at the current size (none: keep the one it has).
     void OnTaskbarCreated(Picture current);
+    // The control's window keeps Image1's size. Nothing in the running program resizes it; this
+    // stays because that size is part of the control, and its guard stops the resize it makes
+    // itself from starting another.
     void OnResized();
     void OnDestroyed();
 
-    static constexpr int kImage1Size = 34;  // a 32 x 32 picture inside a one-pixel border
+    static constexpr int kImage1Size = 34;  // Image1: a 32 x 32 picture inside a one-pixel border
 
 private:
     void AddIcon();
@@ -53,7 +56,7 @@ private:
     TrayPlatform& platform_;
     TrayEvents& host_;
     GlobalsHotKey& link_;
-    UnseededRandom random_;
+    UnseededRandom random_;  // never seeded on purpose: the icon gets the same uIDs in every run
 
     std::u16string mHotKeyText;
     NotifyIconRecord mNotifyData;
