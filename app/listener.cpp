@@ -6,15 +6,15 @@
 namespace quorvex::win32 {
 
 Listener::Listener(HINSTANCE instance)
-    : form_(mainWindow_, link_, tray_),
+    : form_(formWindow_, link_, tray_),
       tray_(trayWindow_, form_, link_, LoadIconResourcePicture(instance, IDI_TRAY31)),
-      mainWindow_(instance, form_),
-      trayWindow_(instance, mainWindow_.Handle(), tray_) {}
+      formWindow_(instance, form_),
+      trayWindow_(instance, formWindow_.Handle(), tray_) {}
 
 int Listener::Run() {
     // Without its windows the program cannot work; ending at once leaves the running-copy mark
     // (claimed only by start-up) free for the next start.
-    if (!mainWindow_.Handle() || !trayWindow_.Handle()) return kExitNoWindow;
+    if (!formWindow_.Handle() || !trayWindow_.Handle()) return kExitNoWindow;
 
     form_.Load();
     MSG message;

@@ -10,7 +10,7 @@
 #include "foreground_title.h"
 #include "form_quorv_caller.h"
 #include "globals_hot_key.h"
-#include "main_window.h"
+#include "form_window.h"
 #include "registry_settings.h"
 #include "tray_window.h"
 
@@ -36,7 +36,7 @@ private:
     // Load; the windows, made next, can then route every message to logic that exists.
     FormQuorvCaller form_;
     AxTrayCtl tray_;
-    MainWindow mainWindow_;
+    FormWindow formWindow_;
     TrayWindow trayWindow_;
 };
 

@@ -9,8 +9,6 @@ namespace quorvex {
 
 using HResult = std::int32_t;
 
-inline bool Failed(HResult hr) { return hr < 0; }
-
 // Who asks the calendar application to show itself; it receives the value as the trigger.
 enum class ShowTrigger : std::int32_t { HotKey = 0, Tray = 1 };
 

@@ -1,18 +1,12 @@
 // The listener's view of the per-user settings store that the calendar application writes.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "calendar_ids.h"
+#include "setting_text.h"
 
 namespace quorvex {
-
-struct SettingText {
-    enum class State { Missing, Text, Unconvertible };
-    State state = State::Missing;
-    std::u16string text;
-};
 
 // The calendar application's options (see calendar_ids.h for where they live).
 class SettingsStore {

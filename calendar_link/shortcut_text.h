@@ -8,7 +8,9 @@
 
 namespace quorvex {
 
-// "Ctrl-Shift-C" unless OptionCtrlShiftC reads as False; "Windows Key-C" then.
+// "Ctrl-Shift-C" unless OptionCtrlShiftC reads as False; "Windows Key-C" then. A read of its own,
+// not the link's switch: a value that is no boolean is named Ctrl-Shift-C, as a missing one is,
+// while LoadHotKeyOptions leaves the switch as it was.
 std::u16string ShortcutText(SettingsStore& settings);
 
 // The icon's tooltip for a shortcut text.

@@ -24,19 +24,19 @@ std::wstring SectionPath(std::wstring_view application, std::wstring_view sectio
 constexpr DWORD kMaxValueBytes = 4096;
 
 // By hand rather than std::to_wstring, which would link a wide printf into the program.
-std::wstring DecimalText(DWORD value) {
-    wchar_t digits[10];
-    wchar_t* first = digits + 10;
+std::u16string DecimalText(DWORD value) {
+    char16_t digits[10];
+    char16_t* first = digits + 10;
     do {
-        *--first = static_cast<wchar_t>(L'0' + value % 10);
+        *--first = static_cast<char16_t>(u'0' + value % 10);
         value /= 10;
     } while (value != 0);
-    return std::wstring(first, digits + 10);
+    return std::u16string(first, digits + 10);
 }
 
 }  // namespace
 
-StoredText ReadStoredText(std::wstring_view application, std::wstring_view section,
+SettingText ReadStoredText(std::wstring_view application, std::wstring_view section,
                           std::wstring_view key) {
     UniqueRegKey k;
     const LONG opened = RegOpenKeyExW(HKEY_CURRENT_USER, SectionPath(application, section).c_str(), 0,
@@ -44,35 +44,35 @@ StoredText ReadStoredText(std::wstring_view application, std::wstring_view secti
     if (opened == ERROR_FILE_NOT_FOUND || opened == ERROR_PATH_NOT_FOUND) return {};
     // A section that is there but cannot be read (access denied) holds values all the same:
     // they are unreadable, not missing, and so get no defaults.
-    if (opened != ERROR_SUCCESS) return {StoredText::State::Unconvertible, {}};
+    if (opened != ERROR_SUCCESS) return {SettingText::State::Unconvertible, {}};
     const std::wstring name(key);
     DWORD type = 0;
     DWORD size = 0;
     LONG rc = RegQueryValueExW(k.get(), name.c_str(), nullptr, &type, nullptr, &size);
     if (rc == ERROR_FILE_NOT_FOUND) return {};
-    if (rc != ERROR_SUCCESS || size > kMaxValueBytes) return {StoredText::State::Unconvertible, {}};
+    if (rc != ERROR_SUCCESS || size > kMaxValueBytes) return {SettingText::State::Unconvertible, {}};
 
     std::vector<BYTE> data(size + sizeof(wchar_t));
     rc = RegQueryValueExW(k.get(), name.c_str(), nullptr, &type, data.data(), &size);
-    if (rc != ERROR_SUCCESS) return {StoredText::State::Unconvertible, {}};
+    if (rc != ERROR_SUCCESS) return {SettingText::State::Unconvertible, {}};
 
     switch (type) {
         case REG_SZ:
         case REG_EXPAND_SZ: {
-            std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), size / sizeof(wchar_t));
-            if (auto nul = text.find(L'\0'); nul != std::wstring::npos) text.resize(nul);
-            return {StoredText::State::Text, std::move(text)};
+            std::u16string text(reinterpret_cast<const char16_t*>(data.data()), size / sizeof(char16_t));
+            if (auto nul = text.find(u'\0'); nul != std::u16string::npos) text.resize(nul);
+            return {SettingText::State::Text, std::move(text)};
         }
         case REG_DWORD: {
             if (size != sizeof(DWORD)) break;
             DWORD value = 0;
             memcpy(&value, data.data(), sizeof value);
-            return {StoredText::State::Text, DecimalText(value)};
+            return {SettingText::State::Text, DecimalText(value)};
         }
         default:
             break;
     }
-    return {StoredText::State::Unconvertible, {}};
+    return {SettingText::State::Unconvertible, {}};
 }
 
 bool WriteStoredText(std::wstring_view application, std::wstring_view section,

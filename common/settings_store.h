@@ -3,18 +3,13 @@
 // one REG_SZ value per key.
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "setting_text.h"
 
 namespace quorvex::win32 {
 
-struct StoredText {
-    enum class State { Missing, Text, Unconvertible };
-    State state = State::Missing;
-    std::wstring text;  // set when state is Text; a DWORD reads as its decimal text
-};
-
-StoredText ReadStoredText(std::wstring_view application, std::wstring_view section,
+SettingText ReadStoredText(std::wstring_view application, std::wstring_view section,
                           std::wstring_view key);
 
 // Returns false when the store could not be written.

@@ -33,7 +33,6 @@ public:
         reset();
         return &value_;
     }
-    T release() { return std::exchange(value_, Empty); }
 
 private:
     T value_ = Empty;

@@ -1,7 +1,6 @@
 #include "form_quorv_caller.h"
 
 #include "setting_conversions.h"
-#include "shortcut_text.h"
 #include "upper_case.h"
 
 namespace quorvex {
@@ -27,7 +26,7 @@ std::u16string DecimalText(int value) {
 }  // namespace
 
 void FormQuorvCaller::Load() {
-    platform_.RemoveFromTaskList();
+    // The program is off the task list from the start: its window is made a hidden tool window.
     const std::u16string command = UpperCase(platform_.CommandLineArguments());
 
     if (command.find(u'C') != std::u16string::npos) {
@@ -47,11 +46,9 @@ void FormQuorvCaller::Load() {
 
     link_.LoadHotKeyOptions();
     setIcon();
-    platform_.SetTimerInterval(kTimerIntervalMs);
-    platform_.EnableTimer();
-    const std::u16string shortcut = ShortcutText(link_.Settings());
-    tray_.SetShowMenu_Shortcut_Caption(shortcut);
-    tray_.ToolTip(ListenerToolTip(shortcut));
+    // Timer1 already ticks (a copy's notice lets ticks through); its period starts afresh here.
+    platform_.RestartTimer(kTimerIntervalMs);
+    tray_.NameShortcut();
     tray_.Visible(true);
     link_.ConnectCalendar();
 }

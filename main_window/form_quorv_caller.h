@@ -7,7 +7,7 @@
 
 #include "ax_tray_ctl.h"
 #include "globals_hot_key.h"
-#include "main_window_platform.h"
+#include "form_platform.h"
 
 namespace quorvex {
 
@@ -26,7 +26,7 @@ class FormQuorvCaller final : public TrayEvents {
 public:
     // `tray` is the window's child control. Nothing is asked of the platform or the control
     // until Load.
-    FormQuorvCaller(MainWindowPlatform& platform, GlobalsHotKey& link, AxTrayCtl& tray)
+    FormQuorvCaller(FormPlatform& platform, GlobalsHotKey& link, AxTrayCtl& tray)
         : platform_(platform), link_(link), tray_(tray) {}
 
     void Load();
@@ -53,7 +53,7 @@ private:
     std::u16string DayIconPath(int day);
     bool ShowDayIcon(int day);
 
-    MainWindowPlatform& platform_;
+    FormPlatform& platform_;
     GlobalsHotKey& link_;
     AxTrayCtl& tray_;
 

@@ -3,6 +3,13 @@
 // the library's versions brings in the exception runtime, the unwinder, the thread library and
 // the demangler behind the verbose terminate handler. Here every such path ends the process at
 // once instead, which is all the library's versions could do in a program that catches nothing.
+//
+// What it replaces: libstdc++'s operator new and delete, its std::__throw_* helpers and the
+// pure and deleted virtual handlers. A library call that reaches a throwing helper not listed
+// here links the library's own again, and with it the exception runtime: far more than the
+// little room the program's 64 KiB limit leaves. So cmake/check_footprint.cmake fails the
+// footprint test on the program's size and also on any throw or personality routine in its
+// linker map, which catches such a link even while the size still passes.
 #include <bits/functexcept.h>
 
 #include <cstdlib>

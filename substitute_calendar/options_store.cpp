@@ -28,9 +28,10 @@ bool SameText(std::wstring_view a, std::wstring_view b) {
 // A missing value shows the listener's default for it.
 bool ReadFlag(const wchar_t* key, bool missing) {
     const auto stored = store::ReadStoredText(kApplication, kSection, key);
-    if (stored.state == store::StoredText::State::Missing) return missing;
-    if (stored.state != store::StoredText::State::Text) return false;
-    return SameText(stored.text, L"True") || stored.text == L"1" || stored.text == L"-1";
+    if (stored.state == SettingText::State::Missing) return missing;
+    if (stored.state != SettingText::State::Text) return false;
+    const std::wstring_view text(AsWide(stored.text.c_str()), stored.text.size());
+    return SameText(text, L"True") || text == L"1" || text == L"-1";
 }
 
 bool Write(const wchar_t* key, std::wstring_view text) {

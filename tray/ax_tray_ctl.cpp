@@ -64,7 +64,6 @@ void AxTrayCtl::Visible(bool New_Visible) {
         AddIcon();
     else
         platform_.ShellNotifyIcon(kNimDelete, mNotifyData);
-    platform_.PropertyChanged(u"Visible");
 }
 
 void AxTrayCtl::Icon(Picture New_Icon) {
@@ -76,7 +75,6 @@ void AxTrayCtl::Icon(Picture New_Icon) {
         mNotifyData.hIcon = mIcon->Handle();
         platform_.ShellNotifyIcon(kNimModify, mNotifyData);
     }
-    platform_.PropertyChanged(u"Icon");
 }
 
 void AxTrayCtl::ToolTip(std::u16string_view New_ToolTip) {
@@ -85,19 +83,13 @@ void AxTrayCtl::ToolTip(std::u16string_view New_ToolTip) {
     WriteTip();
     // Without a shown icon the record names nothing the shell holds; the next add carries the text.
     if (mVisible) platform_.ShellNotifyIcon(kNimModify, mNotifyData);
-    platform_.PropertyChanged(u"ToolTip");
 }
 
 void AxTrayCtl::OnCallback(std::uintptr_t lParam) {
     // The mouse message on the icon, where a real mouse move carries its x position.
     switch (lParam & 0xFFFF) {
-        case 512: host_.MouseMove(); break;
-        case 513: host_.MouseDown(MouseButton::Left); break;
-        case 514: host_.MouseUp(MouseButton::Left); break;
-        case 515: host_.DblClick(); break;
-        case 516: host_.MouseDown(MouseButton::Right); break;
-        case 517: host_.MouseUp(MouseButton::Right); break;
-        case 518: host_.DblClick(); break;
+        case kWmLButtonUp: host_.MouseUp(MouseButton::Left); break;
+        case kWmRButtonUp: host_.MouseUp(MouseButton::Right); break;
         default: break;
     }
 }
@@ -132,6 +124,13 @@ void AxTrayCtl::ShowMenu() {
     platform_.TrackMenuAtCursor();
 }
 
+void AxTrayCtl::NameShortcut() {
+    const std::u16string shortcut = ShortcutText(link_.Settings());
+    if (shortcut == mHotKeyText) return;
+    SetShowMenu_Shortcut_Caption(shortcut);
+    ToolTip(ListenerToolTip(shortcut));
+}
+
 void AxTrayCtl::SetShowMenu_Shortcut_Caption(const std::u16string& hotKey) {
     mHotKeyText = hotKey;
     platform_.SetMenuCaption(MenuItem::ShowCal, u"Show Calendar\t" + mHotKeyText);
@@ -151,12 +150,8 @@ void AxTrayCtl::ShowCalClick() { link_.ShowCalendarFromTray(); }
 void AxTrayCtl::CallOptionClick() {
     link_.ShowOptions();
     link_.LoadHotKeyOptions();
-    // Name the shortcut the options now give: a tooltip, menu item or Close prompt naming one
-    // that no longer works would mislead.
-    const std::u16string shortcut = ShortcutText(link_.Settings());
-    if (shortcut == mHotKeyText) return;
-    SetShowMenu_Shortcut_Caption(shortcut);
-    ToolTip(ListenerToolTip(shortcut));
+    // A tooltip, menu item or Close prompt naming a shortcut that no longer works would mislead.
+    NameShortcut();
 }
 
 void AxTrayCtl::AboutQuorvexClick() { link_.ShowAboutBox(); }

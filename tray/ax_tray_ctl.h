@@ -18,12 +18,14 @@ public:
     // of `platform` until a property is set.
     AxTrayCtl(TrayPlatform& platform, TrayEvents& host, GlobalsHotKey& link, Picture storedIcon);
 
-    Picture Icon() const { return mIcon; }
     void Icon(Picture New_Icon);
     const std::u16string& ToolTip() const { return mToolTip; }
     void ToolTip(std::u16string_view New_ToolTip);
     void ShowMenu();
     void SetShowMenu_Shortcut_Caption(const std::u16string& hotKey);
+    // Names the shortcut that the options give now in the menu, the tooltip and the Close prompt;
+    // start-up and Options call it. Nothing changes when the wording stays.
+    void NameShortcut();
     bool Visible() const { return mVisible; }
     void Visible(bool New_Visible);
 
@@ -34,12 +36,13 @@ public:
     // scaling, a remote session): show the icon again under its own identity, with `current`,
     // today's picture drawn at the current size (none: keep the one it has).
     void OnTaskbarCreated(Picture current);
+    // The control's window keeps Image1's size. Nothing in the running program resizes it; this
+    // stays because that size is part of the control, and its guard stops the resize it makes
+    // itself from starting another.
     void OnResized();
     void OnDestroyed();
 
-    const NotifyIconRecord& NotifyData() const { return mNotifyData; }
-
-    static constexpr int kImage1Size = 34;  // a 32 x 32 picture inside a one-pixel border
+    static constexpr int kImage1Size = 34;  // Image1: a 32 x 32 picture inside a one-pixel border
 
 private:
     void AddIcon();
@@ -53,7 +56,7 @@ private:
     TrayPlatform& platform_;
     TrayEvents& host_;
     GlobalsHotKey& link_;
-    UnseededRandom random_;
+    UnseededRandom random_;  // never seeded on purpose: the icon gets the same uIDs in every run
 
     std::u16string mHotKeyText;
     NotifyIconRecord mNotifyData;

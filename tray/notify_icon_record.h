@@ -24,6 +24,9 @@ inline constexpr std::uint32_t kNifMessage = 1;
 inline constexpr std::uint32_t kNifIcon = 2;
 inline constexpr std::uint32_t kNifTip = 4;
 
+// The icon's callback message, and the mouse messages on the icon that it carries in lParam.
 inline constexpr std::uint32_t kWmMouseMove = 0x0200;
+inline constexpr std::uint32_t kWmLButtonUp = 0x0202;
+inline constexpr std::uint32_t kWmRButtonUp = 0x0205;
 
 }  // namespace quorvex

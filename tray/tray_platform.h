@@ -23,8 +23,6 @@ public:
     // Text in the system ANSI code page, and whether a byte leads a double-byte character there.
     virtual std::string ToAnsi(std::u16string_view text) = 0;
     virtual bool IsLeadByte(unsigned char byte) = 0;
-    // Tells the host which stored property is out of date.
-    virtual void PropertyChanged(std::u16string_view name) = 0;
     virtual void SetControlSize(int width, int height) = 0;
 
     virtual void SetMenuCaption(MenuItem item, std::u16string_view caption) = 0;
@@ -38,14 +36,12 @@ public:
 
 enum class MouseButton { Left = 1, Right = 2 };
 
-// The control's events, handled by its host.
+// The control's one event, a button released on the icon, handled by its host. Moves, presses
+// and double clicks raise nothing: no host acts on them.
 class TrayEvents {
 public:
     virtual ~TrayEvents() = default;
-    virtual void MouseMove() {}
-    virtual void MouseDown(MouseButton) {}
-    virtual void MouseUp(MouseButton) {}
-    virtual void DblClick() {}
+    virtual void MouseUp(MouseButton button) = 0;
 };
 
 }  // namespace quorvex

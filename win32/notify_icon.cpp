@@ -20,6 +20,7 @@ static_assert(offsetof(NotifyIconRecord, uCallbackMessage) == offsetof(NOTIFYICO
 static_assert(offsetof(NotifyIconRecord, hIcon) == offsetof(NOTIFYICONDATAA, hIcon));
 static_assert(offsetof(NotifyIconRecord, szTip) == offsetof(NOTIFYICONDATAA, szTip));
 static_assert(sizeof(NotifyIconRecord::szTip) == 64);
+static_assert(kWmMouseMove == WM_MOUSEMOVE && kWmLButtonUp == WM_LBUTTONUP && kWmRButtonUp == WM_RBUTTONUP);
 
 bool ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) {
     // The shell only reads the record; the API is declared without const.

@@ -11,19 +11,21 @@ constexpr wchar_t kClassName[] = L"QuorvexTrayControl";
 
 // Menu command ids are the items' positions plus one.
 constexpr UINT CommandId(MenuItem item) { return static_cast<UINT>(item) + 1; }
+constexpr UINT kFirstCommand = CommandId(MenuItem::ShowCal);
+constexpr UINT kLastCommand = CommandId(MenuItem::CloseQuorvex);
 
 }  // namespace
 
-TrayWindow::TrayWindow(HINSTANCE instance, HWND mainWindow, AxTrayCtl& control)
-    : control_(control), mainWindow_(mainWindow) {
+TrayWindow::TrayWindow(HINSTANCE instance, HWND formWindow, AxTrayCtl& tray)
+    : tray_(tray), formWindow_(formWindow) {
     menu_.reset(CreatePopupMenu());
     AppendMenuW(menu_.get(), MF_STRING, CommandId(MenuItem::ShowCal), L"Show Calendar");
     AppendMenuW(menu_.get(), MF_STRING, CommandId(MenuItem::CallOption), L"Options...");
     AppendMenuW(menu_.get(), MF_STRING, CommandId(MenuItem::AboutQuorvex), L"About Quorvex");
     AppendMenuW(menu_.get(), MF_STRING, CommandId(MenuItem::CloseQuorvex), L"Close Quorvex");
-    if (!mainWindow) return;
+    if (!formWindow) return;
     window_ = CreateRoutedWindow(*this, instance, kClassName, nullptr, 0, L"", WS_CHILD, AxTrayCtl::kImage1Size,
-                                 AxTrayCtl::kImage1Size, mainWindow);
+                                 AxTrayCtl::kImage1Size, formWindow);
 }
 
 TrayWindow::~TrayWindow() {
@@ -34,17 +36,17 @@ LRESULT TrayWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
     switch (message) {
         case WM_MOUSEMOVE:
             // The shell's callback: the window lies on a hidden parent, so no real mouse moves.
-            control_.OnCallback(static_cast<std::uintptr_t>(lParam));
+            tray_.OnCallback(static_cast<std::uintptr_t>(lParam));
             return 0;
         case WM_COMMAND:
-            if (HIWORD(wParam) == 0 && LOWORD(wParam) >= 1 && LOWORD(wParam) <= 4)
-                control_.OnMenuCommand(static_cast<MenuItem>(LOWORD(wParam) - 1));
+            if (HIWORD(wParam) == 0 && LOWORD(wParam) >= kFirstCommand && LOWORD(wParam) <= kLastCommand)
+                tray_.OnMenuCommand(static_cast<MenuItem>(LOWORD(wParam) - kFirstCommand));
             return 0;
         case WM_SIZE:
-            control_.OnResized();
+            tray_.OnResized();
             return 0;
         case WM_DESTROY:
-            control_.OnDestroyed();
+            tray_.OnDestroyed();
             return 0;
         default:
             return DefWindowProcW(window, message, wParam, lParam);
@@ -71,7 +73,7 @@ void TrayWindow::SetMenuCaption(MenuItem item, std::u16string_view caption) {
 void TrayWindow::SetForegroundMainWindow() {
     // A popup menu of a window that is not in the foreground does not close when the user
     // clicks elsewhere; the hidden main window takes the foreground for it.
-    SetForegroundWindow(mainWindow_);
+    SetForegroundWindow(formWindow_);
 }
 
 void TrayWindow::TrackMenuAtCursor() {

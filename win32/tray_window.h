@@ -11,10 +11,10 @@ namespace quorvex::win32 {
 
 class TrayWindow final : public TrayPlatform {
 public:
-    // Creates the child window of `mainWindow` and the menu; the icon's callbacks, the menu's
-    // commands and the window's own notifications go to `control`. Handle() is null when the
+    // Creates the child window of `formWindow` and the menu; the icon's callbacks, the menu's
+    // commands and the window's own notifications go to `tray`. Handle() is null when the
     // window could not be made.
-    TrayWindow(HINSTANCE instance, HWND mainWindow, AxTrayCtl& control);
+    TrayWindow(HINSTANCE instance, HWND formWindow, AxTrayCtl& tray);
     ~TrayWindow() override;
     TrayWindow(const TrayWindow&) = delete;
     TrayWindow& operator=(const TrayWindow&) = delete;
@@ -28,7 +28,6 @@ public:
     bool ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) override;
     std::string ToAnsi(std::u16string_view text) override;
     bool IsLeadByte(unsigned char byte) override;
-    void PropertyChanged(std::u16string_view) override {}  // the running program keeps no layout
     void SetControlSize(int width, int height) override;
     void SetMenuCaption(MenuItem item, std::u16string_view caption) override;
     void SetForegroundMainWindow() override;
@@ -37,8 +36,8 @@ public:
     void UnloadMainWindowAndEndProcess() override;
 
 private:
-    AxTrayCtl& control_;
-    HWND mainWindow_;
+    AxTrayCtl& tray_;
+    HWND formWindow_;
     HWND window_ = nullptr;
     UniqueMenu menu_;
 };

@@ -21,9 +21,9 @@ bool DeleteCalendarOption(const std::wstring& key) {
 }
 
 std::optional<std::wstring> ReadCalendarOption(const std::wstring& key) {
-    auto stored = win32::ReadStoredText(kApplication, kSection, key);
-    if (stored.state != win32::StoredText::State::Text) return std::nullopt;
-    return stored.text;
+    const SettingText stored = win32::ReadStoredText(kApplication, kSection, key);
+    if (stored.state != SettingText::State::Text) return std::nullopt;
+    return std::wstring(win32::AsWide(stored.text.c_str()), stored.text.size());
 }
 
 }  // namespace quorvex::testbed

@@ -71,10 +71,7 @@ QVX_TEST(WM_CLOSE_during_the_cold_start_of_the_calendar_ends_the_copy_after_it) 
 
 QVX_TEST(the_notice_of_a_second_copy_closed_by_WM_CLOSE_ends_only_that_copy) {
     ProgramFixture f;
-    ChildProcess& first = f.Start();
-    REQUIRE(f.WaitForIcon(first).has_value());
-    ChildProcess& second = f.Start();
-    const auto box = WaitForMessageBox(kNoticeCaption);
+    auto [first, second, box] = f.StartSecondCopy();
     REQUIRE(box.has_value());
     REQUIRE(PostClose(box->window));
     CHECK(second.WaitForExit());

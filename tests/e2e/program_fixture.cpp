@@ -61,6 +61,13 @@ std::optional<TrayIcon> ProgramFixture::WaitForIcon(const ChildProcess& copy, mi
         [&](const TrayIcon& icon) { return OwnedBy(icon.OwnerWindow(), copy.Pid()); }, deadline);
 }
 
+ProgramFixture::SecondCopy ProgramFixture::StartSecondCopy() {
+    ChildProcess& first = Start();
+    REQUIRE(WaitForIcon(first).has_value());
+    ChildProcess& second = Start();
+    return {first, second, WaitForMessageBox(kNoticeCaption)};
+}
+
 bool ProgramFixture::CloseCopy(const ChildProcess& copy) const {
     if (const HWND main = MainWindowOf(copy)) PostClose(main);
     return copy.WaitForExit();

@@ -37,6 +37,14 @@ public:
                                                 milliseconds deadline = kDefaultDeadline) const;
     // The copy's icon, once the tray has it.
     std::optional<TrayIcon> WaitForIcon(const ChildProcess& copy, milliseconds deadline = kDefaultDeadline) const;
+    // A running copy with its icon, a second copy started beside it, and the second's notice that
+    // a copy already runs, once shown.
+    struct SecondCopy {
+        ChildProcess& first;
+        ChildProcess& second;
+        std::optional<MessageBoxInfo> notice;
+    };
+    SecondCopy StartSecondCopy();
     // Asks a copy to close as another copy would, and waits for it to end.
     bool CloseCopy(const ChildProcess& copy) const;
 

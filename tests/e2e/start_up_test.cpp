@@ -27,10 +27,7 @@ QVX_TEST(full_start_makes_a_hidden_disabled_tool_window_and_attaches_once) {
 
 QVX_TEST(second_copy_shows_the_notice_and_exits_after_OK) {
     ProgramFixture f;
-    ChildProcess& first = f.Start();
-    REQUIRE(f.WaitForIcon(first).has_value());
-    ChildProcess& second = f.Start();
-    const auto box = WaitForMessageBox(kNoticeCaption);
+    auto [first, second, box] = f.StartSecondCopy();
     REQUIRE(box.has_value());
     CHECK_EQ(box->pid, second.Pid());
     CHECK_EQ(box->text, std::wstring(kNoticeText));

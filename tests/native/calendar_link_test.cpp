@@ -95,8 +95,7 @@ TEST(ShowRequests, NothingHappensWithoutACalendarApplication) {
     Program p;
     p.calendarClass.creatable = false;
     p.link.ShowCalendarFromTray();
-    EXPECT_FALSE(p.link.Connected());
-    EXPECT_EQ(p.log.back(), "CreateCalendar->failed");
+    EXPECT_EQ(p.log, (Lines{"GetRunningCalendar->none", "CreateCalendar->failed"}));
 }
 
 // A failure that means the server has gone: release without calling, reconnect once, repeat once.
@@ -164,9 +163,9 @@ constexpr std::int16_t kDown = static_cast<std::int16_t>(0x8000);
 Lines CalendarCalls(const Program& p) { return p.Calls({"GetRunningCalendar", "CreateCalendar", "calendar", "about"}); }
 
 void HotKeyTick(Program& p) {
-    p.mainPlatform.keys = {{kVkControl, kDown}, {kVkShift, kDown}, {kVkC, kDown}};
+    p.formPlatform.keys = {{kVkControl, kDown}, {kVkShift, kDown}, {kVkC, kDown}};
     p.form.Timer1_Timer();
-    p.mainPlatform.keys.clear();
+    p.formPlatform.keys.clear();
 }
 
 void LeftClick(Program& p) {
@@ -188,7 +187,7 @@ const CallInProgressCase kCallsInProgress[] = {
      [](Program& p) {
          p.link.ReleaseCalendar();
          p.calendarClass.running = false;  // the calendar application has gone
-         p.mainPlatform.AdvanceSeconds(3);
+         p.formPlatform.AdvanceSeconds(3);
          p.form.Timer1_Timer();
      }},
     {"a click's request", "ShowCalendar", true, LeftClick},

@@ -78,7 +78,7 @@ public:
     HResult Attach() override { return Call("Attach", "Attach"); }
     HResult Detach() override { return Call("Detach", "Detach"); }
     std::unique_ptr<AboutBoxObject> AboutBox() override {
-        if (Failed(Call("AboutBox", "AboutBox")) || !script_.aboutReturnsObject) return nullptr;
+        if (Call("AboutBox", "AboutBox") < 0 || !script_.aboutReturnsObject) return nullptr;
         return std::make_unique<FakeAboutBox>(log_, script_, id_);
     }
     HResult ShowOptions() override { return Call("ShowOptions", "ShowOptions"); }
@@ -171,20 +171,20 @@ ConfirmAnswer FakeTrayPlatform::ConfirmOkCancel(std::u16string_view text, std::u
     return answer;
 }
 
-void FakeMainPlatform::ShowMessageBox(std::u16string_view text, std::u16string_view caption) {
+void FakeFormPlatform::ShowMessageBox(std::u16string_view text, std::u16string_view caption) {
     log_.push_back("MessageBox(" + Narrow(text) + "|" + Narrow(caption) + ")");
 }
 
-std::uintptr_t FakeMainPlatform::FindOtherWindow(std::string_view title) {
+std::uintptr_t FakeFormPlatform::FindOtherWindow(std::string_view title) {
     log_.push_back("FindOtherWindow(" + std::string(title) + ")");
     return otherWindow;
 }
 
-void FakeMainPlatform::PostCloseRequest(std::uintptr_t window) {
+void FakeFormPlatform::PostCloseRequest(std::uintptr_t window) {
     log_.push_back("PostMessage(" + std::to_string(window) + ",WM_CLOSE)");
 }
 
-std::int16_t FakeMainPlatform::GetAsyncKeyState(int virtualKey) {
+std::int16_t FakeFormPlatform::GetAsyncKeyState(int virtualKey) {
     ++keyQueries;
     keyOrder.push_back(virtualKey);
     const auto it = keys.find(virtualKey);
@@ -194,7 +194,7 @@ std::int16_t FakeMainPlatform::GetAsyncKeyState(int virtualKey) {
     return state;
 }
 
-Picture FakeMainPlatform::LoadPicture(std::u16string_view path) {
+Picture FakeFormPlatform::LoadPicture(std::u16string_view path) {
     log_.push_back("LoadPicture(" + Narrow(path) + ")");
     AdvanceSeconds(loadSeconds);
     const auto it = files.find(std::u16string(path));
@@ -226,7 +226,7 @@ void CivilFromDays(long long z, int& y, int& m, int& d) {
 
 }  // namespace
 
-void FakeMainPlatform::AdvanceSeconds(long long seconds) {
+void FakeFormPlatform::AdvanceSeconds(long long seconds) {
     long long total = DaysFromCivil(now.year, now.month, now.day) * 86400 + now.hour * 3600LL +
                       now.minute * 60LL + now.second + seconds;
     const long long days = total >= 0 ? total / 86400 : (total - 86399) / 86400;

@@ -101,7 +101,6 @@ public:
     // an icon it holds is refused, and so is a modify or delete of one it does not hold.
     std::set<std::pair<std::uintptr_t, std::uint32_t>> held;
     bool refuseAdds = false;  // a task bar that is not there (yet)
-    std::vector<std::string> notices;
     std::map<MenuItem, std::u16string> captions;
     ConfirmAnswer answer = ConfirmAnswer::Ok;
     std::u16string lastPrompt, lastTitle;
@@ -113,7 +112,6 @@ public:
     bool ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) override;
     std::string ToAnsi(std::u16string_view text) override;
     bool IsLeadByte(unsigned char byte) override { return dbcs && byte >= 0x81 && byte <= 0x9F; }
-    void PropertyChanged(std::u16string_view name) override { notices.push_back(Narrow(name)); }
     void SetControlSize(int width, int height) override;
     void SetMenuCaption(MenuItem item, std::u16string_view caption) override;
     void SetForegroundMainWindow() override { log_.push_back("SetForegroundWindow(main)"); }
@@ -125,9 +123,9 @@ private:
     Log& log_;
 };
 
-class FakeMainPlatform final : public MainWindowPlatform {
+class FakeFormPlatform final : public FormPlatform {
 public:
-    explicit FakeMainPlatform(Log& log) : log_(log) {}
+    explicit FakeFormPlatform(Log& log) : log_(log) {}
     std::u16string arguments;
     bool otherCopy = false;
     std::uintptr_t otherWindow = 0;
@@ -141,7 +139,6 @@ public:
     std::vector<int> keyOrder;
 
     std::u16string CommandLineArguments() override { return arguments; }
-    void RemoveFromTaskList() override { log_.push_back("RemoveFromTaskList"); }
     bool AnotherCopyRunning() override {
         log_.push_back("AnotherCopyRunning");
         return otherCopy;
@@ -151,8 +148,7 @@ public:
     void PostCloseRequest(std::uintptr_t window) override;
     void HideMainWindow() override { log_.push_back("HideMainWindow"); }
     void UnloadMainWindow() override { log_.push_back("UnloadMainWindow"); }
-    void SetTimerInterval(unsigned ms) override { log_.push_back("SetTimerInterval(" + std::to_string(ms) + ")"); }
-    void EnableTimer() override { log_.push_back("EnableTimer"); }
+    void RestartTimer(unsigned ms) override { log_.push_back("RestartTimer(" + std::to_string(ms) + ")"); }
     std::int16_t GetAsyncKeyState(int virtualKey) override;
     LocalTime LocalNow() override {
         ++clockReadings;
@@ -178,10 +174,10 @@ struct Program {
     FakeSettings settings;
     FakeCalendarClass calendarClass{log, script};
     FakeForeground foreground{log};
-    FakeMainPlatform mainPlatform{log};
+    FakeFormPlatform formPlatform{log};
     FakeTrayPlatform trayPlatform{log};
     GlobalsHotKey link{settings, calendarClass, foreground};
-    FormQuorvCaller form{mainPlatform, link, tray};
+    FormQuorvCaller form{formPlatform, link, tray};
     AxTrayCtl tray{trayPlatform, form, link, MakePicture(31)};
 
     // The log without the lines the test does not look at.

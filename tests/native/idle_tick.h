@@ -6,20 +6,18 @@
 
 namespace quorvex::testbed {
 
-class CountingMainPlatform final : public MainWindowPlatform {
+class CountingFormPlatform final : public FormPlatform {
 public:
     int keyQueries = 0, clockReadings = 0, otherCalls = 0;
 
     std::u16string CommandLineArguments() override { return {}; }
-    void RemoveFromTaskList() override {}
     bool AnotherCopyRunning() override { return false; }
     void ShowMessageBox(std::u16string_view, std::u16string_view) override { ++otherCalls; }
     std::uintptr_t FindOtherWindow(std::string_view) override { return ++otherCalls, 0; }
     void PostCloseRequest(std::uintptr_t) override { ++otherCalls; }
     void HideMainWindow() override { ++otherCalls; }
     void UnloadMainWindow() override { ++otherCalls; }
-    void SetTimerInterval(unsigned) override {}
-    void EnableTimer() override {}
+    void RestartTimer(unsigned) override {}
     std::int16_t GetAsyncKeyState(int) override { return ++keyQueries, 0; }
     LocalTime LocalNow() override { return ++clockReadings, LocalTime{2026, 12, 17, 10, 0, 0}; }
     std::u16string ExecutableFolder() override { return u"C:\\Tools"; }
@@ -35,7 +33,7 @@ public:
 };
 
 struct IdleProgram {
-    CountingMainPlatform platform;
+    CountingFormPlatform platform;
     CountingCalendarClass calendarClass;
     Log log;
     FakeSettings settings;

@@ -16,14 +16,14 @@ constexpr std::int16_t kBoth = static_cast<std::int16_t>(0x8001);
 // A started program, connected, whose tick log starts empty.
 struct Ticking : Program {
     explicit Ticking(bool ctrlShiftC = true, bool windowsC = false) {
-        mainPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 17;
-        mainPlatform.files[u"C:\\Tools\\icons\\quorvex18.ico"] = 18;
+        formPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 17;
+        formPlatform.files[u"C:\\Tools\\icons\\quorvex18.ico"] = 18;
         settings.Set(kKeyOptionCtrlShiftC, ctrlShiftC ? u"True" : u"False");
         settings.Set(kKeyOptionWindowsC, windowsC ? u"True" : u"False");
         form.Load();
         form.Timer1_Timer();  // first tick: the connect stamp is taken
         log.clear();
-        mainPlatform.keyOrder.clear();
+        formPlatform.keyOrder.clear();
     }
     int Requests() const {
         int n = 0;
@@ -46,7 +46,7 @@ class HotKeyTable : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(HotKeyTable, KeyStatesDecideTheRequest) {
     const KeyCase& k = GetParam();
     Ticking p(k.ctrlShiftC, k.windowsC);
-    p.mainPlatform.keys = k.keys;
+    p.formPlatform.keys = k.keys;
     p.form.Timer1_Timer();
     EXPECT_EQ(p.Requests(), k.request ? 1 : 0);
 }
@@ -86,7 +86,7 @@ TEST(HotKeyQueries, OrderAndCountFollowTheSwitches) {
     for (const Case& k : cases) {
         Ticking p(k.ctrlShiftC, k.windowsC);
         p.form.Timer1_Timer();
-        EXPECT_EQ(p.mainPlatform.keyOrder, k.order);
+        EXPECT_EQ(p.formPlatform.keyOrder, k.order);
     }
 }
 
@@ -109,11 +109,11 @@ TEST(HotKeyThrottle, HeldKeysRepeatOnlyAfterMoreThanTwoWholeSeconds) {
                                 {1999, 12, 31, 23, 59, 58}, {9999, 12, 31, 23, 59, 50}};
     for (const LocalTime& start : starts) {
         Ticking p;
-        p.mainPlatform.now = start;
-        p.mainPlatform.keys = {{0x11, kDown}, {0x10, kDown}, {0x43, kDown}};
+        p.formPlatform.now = start;
+        p.formPlatform.keys = {{0x11, kDown}, {0x10, kDown}, {0x43, kDown}};
         std::vector<int> requests;
         for (const int advance : {0, 0, 0, 1, 0, 1, 0, 1, 0}) {
-            p.mainPlatform.AdvanceSeconds(advance);
+            p.formPlatform.AdvanceSeconds(advance);
             p.form.Timer1_Timer();
             requests.push_back(p.Requests());
         }
@@ -126,27 +126,27 @@ TEST(HotKeyThrottle, HeldKeysRepeatOnlyAfterMoreThanTwoWholeSeconds) {
 TEST(HotKeyThrottle, StampIsTakenAfterTheRequestReturns) {
     // A request that takes 5 s: the next one waits more than 2 s from its end.
     Ticking p;
-    p.mainPlatform.keys = {{0x11, kDown}, {0x10, kDown}, {0x43, kDown}};
+    p.formPlatform.keys = {{0x11, kDown}, {0x10, kDown}, {0x43, kDown}};
     struct SlowForeground final : ForegroundWindow {
-        FakeMainPlatform* platform;
+        FakeFormPlatform* platform;
         std::u16string ForegroundWindowTitle() override {
             platform->AdvanceSeconds(5);
             return {};
         }
     } slow;
-    slow.platform = &p.mainPlatform;
+    slow.platform = &p.formPlatform;
     GlobalsHotKey link(p.settings, p.calendarClass, slow);
     link.LoadHotKeyOptions();
-    FormQuorvCaller form(p.mainPlatform, link, p.tray);
+    FormQuorvCaller form(p.formPlatform, link, p.tray);
     form.Timer1_Timer();
     EXPECT_EQ(form.LastHotKeyRequest(), WholeSeconds({2026, 12, 17, 10, 0, 5}));
 }
 
 TEST(Throttles, ClockSetBackDoesNotSilenceTheHotKeyOrTheReconnects) {
     Ticking p;
-    p.mainPlatform.keys = {{0x11, kDown}, {0x10, kDown}, {0x43, kDown}};
+    p.formPlatform.keys = {{0x11, kDown}, {0x10, kDown}, {0x43, kDown}};
     p.form.Timer1_Timer();
-    p.mainPlatform.now.hour -= 1;  // end of daylight saving time
+    p.formPlatform.now.hour -= 1;  // end of daylight saving time
     p.calendarClass.running = false;
     p.link.ReleaseCalendar();  // the connection is gone
     p.log.clear();
@@ -165,23 +165,23 @@ TEST(ConnectThrottle, RetriesAFailedConnectOnlyAfterMoreThanTwoSeconds) {
     p.form.Timer1_Timer();  // stamp 0: at once
     EXPECT_EQ(attempts(), 1);
     for (int second = 1; second <= 2; ++second) {
-        p.mainPlatform.AdvanceSeconds(1);
+        p.formPlatform.AdvanceSeconds(1);
         p.form.Timer1_Timer();
         p.form.Timer1_Timer();
     }
     EXPECT_EQ(attempts(), 1);
-    p.mainPlatform.AdvanceSeconds(1);
+    p.formPlatform.AdvanceSeconds(1);
     p.form.Timer1_Timer();
     EXPECT_EQ(attempts(), 2);
 }
 
 TEST(IdleTick, QueriesFourKeysReadsTheClockTwiceAndCallsNothingElse) {
     Ticking p(true, true);
-    p.mainPlatform.keyQueries = 0;
-    p.mainPlatform.clockReadings = 0;
+    p.formPlatform.keyQueries = 0;
+    p.formPlatform.clockReadings = 0;
     p.form.Timer1_Timer();
-    EXPECT_EQ(p.mainPlatform.keyQueries, 4);
-    EXPECT_LE(p.mainPlatform.clockReadings, 3);
+    EXPECT_EQ(p.formPlatform.keyQueries, 4);
+    EXPECT_EQ(p.formPlatform.clockReadings, 2);
     EXPECT_TRUE(p.log.empty());
 }
 
@@ -217,8 +217,8 @@ TEST(DayIcon, FollowsTheDayOfTheMonth) {
     };
     for (const Case& k : cases) {
         Ticking p;
-        for (int day = 1; day <= 31; ++day) p.mainPlatform.files[DayFile(day)] = static_cast<std::uintptr_t>(day);
-        p.mainPlatform.AdvanceSeconds(k.advanceSeconds);
+        for (int day = 1; day <= 31; ++day) p.formPlatform.files[DayFile(day)] = static_cast<std::uintptr_t>(day);
+        p.formPlatform.AdvanceSeconds(k.advanceSeconds);
         p.form.Timer1_Timer();
         EXPECT_EQ(p.Calls({"LoadPicture", "Shell"}), k.expected) << k.name;
     }
@@ -226,8 +226,8 @@ TEST(DayIcon, FollowsTheDayOfTheMonth) {
 
 TEST(DayIcon, SameDayNumberAMonthLaterLoadsNothing) {
     Ticking p;
-    p.mainPlatform.now.month = 1;
-    p.mainPlatform.now.year = 2027;
+    p.formPlatform.now.month = 1;
+    p.formPlatform.now.year = 2027;
     p.form.Timer1_Timer();
     EXPECT_TRUE(p.Calls({"LoadPicture"}).empty());
 }
@@ -239,8 +239,8 @@ TEST(DayIcon, MissingFileAtStartAddsTheIconWithTheProgramsOwnUntilTheFileLoads) 
     const std::string id = std::to_string(p.trayPlatform.shellCalls[0].record.uID);
     EXPECT_EQ(ShellCalls(p), (Lines{"0 flags=7 id=" + id + " icon=100"}));
     EXPECT_STREQ(p.trayPlatform.shellCalls[0].record.szTip, "Quorvex Quick Launch and hotkey listener (Ctrl-Shift-C)");
-    p.mainPlatform.files[DayFile(17)] = 17;
-    p.mainPlatform.AdvanceSeconds(6);
+    p.formPlatform.files[DayFile(17)] = 17;
+    p.formPlatform.AdvanceSeconds(6);
     p.form.Timer1_Timer();
     EXPECT_EQ(ShellCalls(p, 1), (Lines{"1 flags=2 id=" + id + " icon=17"}));
     EXPECT_TRUE(p.tray.Visible());
@@ -249,8 +249,8 @@ TEST(DayIcon, MissingFileAtStartAddsTheIconWithTheProgramsOwnUntilTheFileLoads) 
 TEST(DayIcon, MissingFileAtMidnightKeepsTheIconWithTheProgramsOwnUntilTheFileLoads) {
     Ticking p;
     const std::string id = std::to_string(p.trayPlatform.shellCalls.at(0).record.uID);
-    p.mainPlatform.files.erase(DayFile(18));
-    p.mainPlatform.AdvanceSeconds(14 * 3600);  // 18 December, 00:00:00
+    p.formPlatform.files.erase(DayFile(18));
+    p.formPlatform.AdvanceSeconds(14 * 3600);  // 18 December, 00:00:00
     p.form.Timer1_Timer();
     // Never the day before's picture, and never a delete.
     EXPECT_EQ(ShellCalls(p, 1), (Lines{"1 flags=2 id=" + id + " icon=100"}));
@@ -258,18 +258,18 @@ TEST(DayIcon, MissingFileAtMidnightKeepsTheIconWithTheProgramsOwnUntilTheFileLoa
     EXPECT_EQ(p.form.IconDay(), 18);
 
     // The next day's file is missing too: the program's own icon is already up.
-    p.mainPlatform.AdvanceSeconds(86400);
+    p.formPlatform.AdvanceSeconds(86400);
     p.log.clear();
     p.form.Timer1_Timer();
     EXPECT_EQ(p.Calls({"LoadPicture", "ProgramIcon", "Shell"}), (Lines{"LoadPicture(C:\\Tools\\icons\\quorvex19.ico)"}));
 
-    p.mainPlatform.files[DayFile(19)] = 19;
-    p.mainPlatform.AdvanceSeconds(6);
+    p.formPlatform.files[DayFile(19)] = 19;
+    p.formPlatform.AdvanceSeconds(6);
     p.form.Timer1_Timer();
     EXPECT_EQ(ShellCalls(p, 1), (Lines{"1 flags=2 id=" + id + " icon=100", "1 flags=2 id=" + id + " icon=19"}));
     EXPECT_FALSE(p.form.DayIconMissing());
     p.log.clear();
-    p.mainPlatform.AdvanceSeconds(3600);
+    p.formPlatform.AdvanceSeconds(3600);
     p.form.Timer1_Timer();
     EXPECT_TRUE(p.Calls({"LoadPicture"}).empty());  // loaded: read once a day again
 }
@@ -290,12 +290,12 @@ TEST(DayIcon, RetriesAMissingFileNoMoreOftenThanEveryFiveSeconds) {
     };
     for (const Case& c : cases) {
         Ticking p;
-        p.mainPlatform.files.erase(DayFile(18));
-        p.mainPlatform.AdvanceSeconds(20 * 3600);  // 18 December, 06:00
+        p.formPlatform.files.erase(DayFile(18));
+        p.formPlatform.AdvanceSeconds(20 * 3600);  // 18 December, 06:00
         p.form.Timer1_Timer();
         std::vector<bool> loads;
         for (const Step& step : c.steps) {
-            p.mainPlatform.AdvanceSeconds(step.advanceSeconds);
+            p.formPlatform.AdvanceSeconds(step.advanceSeconds);
             p.log.clear();
             p.form.Timer1_Timer();
             loads.push_back(!p.Calls({"LoadPicture"}).empty());
@@ -310,13 +310,13 @@ TEST(DayIcon, RetriesAMissingFileNoMoreOftenThanEveryFiveSeconds) {
 TEST(DayIcon, RetryStampIsTakenAfterTheLoadReturns) {
     // A load that takes 3 s (a large broken file): the next waits more than 5 s from its end.
     Program p;
-    p.mainPlatform.loadSeconds = 3;
+    p.formPlatform.loadSeconds = 3;
     p.form.setIcon();
     p.log.clear();
-    p.mainPlatform.AdvanceSeconds(5);
+    p.formPlatform.AdvanceSeconds(5);
     p.form.Timer1_Timer();
     EXPECT_TRUE(p.Calls({"LoadPicture"}).empty());
-    p.mainPlatform.AdvanceSeconds(1);
+    p.formPlatform.AdvanceSeconds(1);
     p.form.Timer1_Timer();
     EXPECT_EQ(p.Calls({"LoadPicture"}).size(), 1u);
 }
@@ -334,8 +334,8 @@ TEST(DayIcon, TaskbarCreatedWhileTheFileIsMissing) {
         p.form.Load();
         const std::string id = std::to_string(p.trayPlatform.shellCalls.at(0).record.uID);
         p.trayPlatform.held.clear();  // the task bar restarted with no icons
-        p.mainPlatform.programIcon = 101;
-        if (c.fileBack) p.mainPlatform.files[DayFile(17)] = 17;
+        p.formPlatform.programIcon = 101;
+        if (c.fileBack) p.formPlatform.files[DayFile(17)] = 17;
         p.form.OnTaskbarCreated();
         EXPECT_EQ(ShellCalls(p, 1), (Lines{"0 flags=7 id=" + id + " icon=" + c.icon})) << c.name;
         EXPECT_EQ(p.form.DayIconMissing(), c.stillMissing) << c.name;
@@ -344,20 +344,20 @@ TEST(DayIcon, TaskbarCreatedWhileTheFileIsMissing) {
 
 TEST(DayIcon, FileNameAtTheRootOfADriveKeepsTheDoubledBackslash) {
     Program p;
-    p.mainPlatform.folder = u"C:\\";
+    p.formPlatform.folder = u"C:\\";
     p.form.setIcon();
     EXPECT_EQ(p.Calls({"LoadPicture"}), (Lines{"LoadPicture(C:\\\\icons\\quorvex17.ico)"}));
 }
 
 TEST(MessageBoxTicks, QueryNoKeyLoadTheDayIconAndConnectOnce) {
     Program p;
-    p.mainPlatform.otherCopy = true;
+    p.formPlatform.otherCopy = true;
     p.settings.Set(kKeyOptionCtrlShiftC, u"True");
     p.form.Load();
     p.log.clear();
     p.form.Timer1_Timer();
     p.form.Timer1_Timer();
-    EXPECT_EQ(p.mainPlatform.keyQueries, 0);
+    EXPECT_EQ(p.formPlatform.keyQueries, 0);
     EXPECT_EQ(p.log, (Lines{"LoadPicture(C:\\Tools\\icons\\quorvex17.ico)", "ProgramIcon", "GetRunningCalendar->none",
                             "CreateCalendar->calendar1", "calendar1.Attach"}));
 }

@@ -8,21 +8,19 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const Lines kFullStart{"RemoveFromTaskList",
-                       "AnotherCopyRunning",
+const Lines kFullStart{"AnotherCopyRunning",
                        "LoadPicture(C:\\Tools\\icons\\quorvex17.ico)",
-                       "SetTimerInterval(110)",
-                       "EnableTimer",
+                       "RestartTimer(110)",
                        "SetMenuCaption(Show Calendar\tCtrl-Shift-C)",
                        "Shell_NotifyIcon(NIM_ADD)",
                        "GetRunningCalendar->none",
                        "CreateCalendar->calendar1",
                        "calendar1.Attach"};
-const Lines kNotice{"RemoveFromTaskList", "AnotherCopyRunning",
+const Lines kNotice{"AnotherCopyRunning",
                     "MessageBox(Quorvex in the System Tray is already running.|Quorv_HotKeyAndSysTray)",
                     "UnloadMainWindow"};
-const Lines kSilentExit{"RemoveFromTaskList", "AnotherCopyRunning", "UnloadMainWindow"};
-const Lines kCloseRequest{"RemoveFromTaskList", "FindOtherWindow(FormQuorvCaller)", "PostMessage(77,WM_CLOSE)",
+const Lines kSilentExit{"AnotherCopyRunning", "UnloadMainWindow"};
+const Lines kCloseRequest{"FindOtherWindow(FormQuorvCaller)", "PostMessage(77,WM_CLOSE)",
                           "HideMainWindow", "UnloadMainWindow"};
 
 struct OutcomeCase {
@@ -40,10 +38,10 @@ class StartUpOutcomes : public ::testing::TestWithParam<OutcomeCase> {};
 TEST_P(StartUpOutcomes, FollowTheSwitchesTheTraySettingAndTheRunningCopy) {
     const OutcomeCase& c = GetParam();
     Program p;
-    p.mainPlatform.arguments = c.arguments;
-    p.mainPlatform.otherCopy = c.otherCopy;
-    p.mainPlatform.otherWindow = 77;
-    p.mainPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 17;
+    p.formPlatform.arguments = c.arguments;
+    p.formPlatform.otherCopy = c.otherCopy;
+    p.formPlatform.otherWindow = 77;
+    p.formPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 17;
     if (c.tray) p.settings.Set(kKeyCheckShowInSystemTray, *c.tray);
     p.form.Load();
     EXPECT_EQ(p.log, *c.expected);
@@ -70,16 +68,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StartUp, UnreadableTraySettingTakesTheCloseRequestPath) {
     Program p;
-    p.mainPlatform.arguments = std::u16string(u"/c");
+    p.formPlatform.arguments = std::u16string(u"/c");
     p.settings.SetUnconvertible(kKeyCheckShowInSystemTray);
     p.form.Load();
-    EXPECT_EQ(p.log, (Lines{"RemoveFromTaskList", "FindOtherWindow(FormQuorvCaller)", "HideMainWindow",
+    EXPECT_EQ(p.log, (Lines{"FindOtherWindow(FormQuorvCaller)", "HideMainWindow",
                             "UnloadMainWindow"}));
 }
 
 TEST(StartUp, FullStartGivesTheTrayItsTextsAndShowsTheIcon) {
     Program p;
-    p.mainPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 17;
+    p.formPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 17;
     p.form.Load();
     EXPECT_EQ(p.trayPlatform.captions[MenuItem::ShowCal], u"Show Calendar\tCtrl-Shift-C");
     EXPECT_EQ(p.tray.ToolTip(), u"Quorvex Quick Launch and hotkey listener (Ctrl-Shift-C)");
@@ -146,7 +144,7 @@ TEST(Unload, TrayTeardownReleasesTheCalendarSoTerminateSendsNoDetach) {
 
 TEST(Unload, MessageBoxTicksConnectAndTheUnloadReleasesWithoutDetach) {
     Program p;
-    p.mainPlatform.otherCopy = true;
+    p.formPlatform.otherCopy = true;
     p.form.Load();
     p.form.Timer1_Timer();  // delivered by the message box's own loop
     p.tray.OnDestroyed();
@@ -154,7 +152,7 @@ TEST(Unload, MessageBoxTicksConnectAndTheUnloadReleasesWithoutDetach) {
     EXPECT_EQ(p.Calls({"calendar", "Shell", "Get", "Create"}),
               (Lines{"GetRunningCalendar->none", "CreateCalendar->calendar1", "calendar1.Attach",
                      "Shell_NotifyIcon(NIM_DELETE)", "calendar1.Release"}));
-    EXPECT_EQ(p.mainPlatform.keyQueries, 0);
+    EXPECT_EQ(p.formPlatform.keyQueries, 0);
 }
 
 }  // namespace

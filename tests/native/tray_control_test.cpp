@@ -9,13 +9,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class RecordingHost final : public TrayEvents {
+// The control alone: what its clicks do is the main window's, tested with it.
+class NoHost final : public TrayEvents {
 public:
-    Lines events;
-    void MouseMove() override { events.push_back("MouseMove"); }
-    void MouseDown(MouseButton b) override { events.push_back("MouseDown(" + std::to_string(static_cast<int>(b)) + ")"); }
-    void MouseUp(MouseButton b) override { events.push_back("MouseUp(" + std::to_string(static_cast<int>(b)) + ")"); }
-    void DblClick() override { events.push_back("DblClick"); }
+    void MouseUp(MouseButton) override {}
 };
 
 struct Control {
@@ -25,7 +22,7 @@ struct Control {
     FakeCalendarClass calendarClass{log, script};
     FakeForeground foreground{log};
     FakeTrayPlatform platform{log};
-    RecordingHost host;
+    NoHost host;
     GlobalsHotKey link{settings, calendarClass, foreground};
     AxTrayCtl tray{platform, host, link, MakePicture(31)};
 
@@ -60,9 +57,7 @@ TEST(TrayRecord, AddFillsEveryFieldOfTheFirstRecordForm) {
     EXPECT_EQ(r.hIcon, 31u);
     const char expected[64] = "tip";
     EXPECT_EQ(std::memcmp(r.szTip, expected, 64), 0);
-    if (sizeof(void*) == 4) {
-        EXPECT_EQ(sizeof(NotifyIconRecord), 88u);
-    }
+    // Its 88-byte size in a 32-bit process is asserted where the record meets Windows.
 }
 
 TEST(TrayRecord, IdsFollowTheSameSequenceEveryRun) {
@@ -76,55 +71,51 @@ TEST(TrayRecord, IdsFollowTheSameSequenceEveryRun) {
     EXPECT_EQ(a.platform.shellCalls[2].record.uID, 34958u);
 }
 
-TEST(TrayVisible, SequencesGiveTheseShellCallsAndNotices) {
+TEST(TrayVisible, SequencesGiveTheseShellCalls) {
     struct Case {
         const char* name;
         void (*run)(Control&);
         Lines shell;
-        Lines notices;
     };
     const Case cases[] = {
         {"true twice: one add", [](Control& c) { c.tray.Visible(true); c.tray.Visible(true); },
-         {"0 flags=3 id=" + kId1 + " icon=31 tip="}, {"Visible"}},
-        {"false while hidden: nothing", [](Control& c) { c.tray.Visible(false); }, {}, {}},
+         {"0 flags=3 id=" + kId1 + " icon=31 tip="}},
+        {"false while hidden: nothing", [](Control& c) { c.tray.Visible(false); }, {}},
         {"true false true: delete with the first id, add with a new one",
          [](Control& c) { c.tray.Visible(true); c.tray.Visible(false); c.tray.Visible(true); },
          {"0 flags=3 id=" + kId1 + " icon=31 tip=", "2 flags=3 id=" + kId1 + " icon=31 tip=",
-          "0 flags=3 id=" + SecondId() + " icon=31 tip="},
-         {"Visible", "Visible", "Visible"}},
-        {"none while shown: delete, hidden", [](Control& c) { c.tray.Visible(true); c.tray.Icon(nullptr); },
-         {"0 flags=3 id=" + kId1 + " icon=31 tip=", "2 flags=3 id=" + kId1 + " icon=31 tip="},
-         {"Visible", "Visible", "Icon"}},
+          "0 flags=3 id=" + SecondId() + " icon=31 tip="}},
+        {"none while shown: delete, hidden, so showing adds again without a picture",
+         [](Control& c) { c.tray.Visible(true); c.tray.Icon(nullptr); c.tray.Visible(true); },
+         {"0 flags=3 id=" + kId1 + " icon=31 tip=", "2 flags=3 id=" + kId1 + " icon=31 tip=",
+          "0 flags=1 id=" + SecondId() + " icon=31 tip="}},
         {"none then shown: no picture, no tip", [](Control& c) { c.tray.Icon(nullptr); c.tray.Visible(true); },
-         {"0 flags=1 id=" + kId1 + " icon=0 tip="}, {"Icon", "Visible"}},
+         {"0 flags=1 id=" + kId1 + " icon=0 tip="}},
         {"none then tip then shown", [](Control& c) { c.tray.Icon(nullptr); c.tray.ToolTip(u"t"); c.tray.Visible(true); },
-         {"0 flags=5 id=" + kId1 + " icon=0 tip=t"}, {"Icon", "ToolTip", "Visible"}},
+         {"0 flags=5 id=" + kId1 + " icon=0 tip=t"}},
         {"picture while hidden: stored for the add",
          [](Control& c) { c.tray.Icon(MakePicture(9)); c.tray.Visible(true); },
-         {"0 flags=3 id=" + kId1 + " icon=9 tip="}, {"Icon", "Visible"}},
+         {"0 flags=3 id=" + kId1 + " icon=9 tip="}},
         {"picture while shown: one modify, tip untouched",
          [](Control& c) { c.tray.ToolTip(u"t"); c.tray.Visible(true); c.tray.Icon(MakePicture(9)); },
-         {"0 flags=7 id=" + kId1 + " icon=31 tip=t", "1 flags=2 id=" + kId1 + " icon=9 tip=t"},
-         {"ToolTip", "Visible", "Icon"}},
+         {"0 flags=7 id=" + kId1 + " icon=31 tip=t", "1 flags=2 id=" + kId1 + " icon=9 tip=t"}},
         {"blank picture: NIF_ICON with handle 0", [](Control& c) { c.tray.Icon(MakePicture(0)); c.tray.Visible(true); },
-         {"0 flags=3 id=" + kId1 + " icon=0 tip="}, {"Icon", "Visible"}},
+         {"0 flags=3 id=" + kId1 + " icon=0 tip="}},
         {"tip before the first add goes out with the add",
          [](Control& c) { c.tray.ToolTip(u"  hello  "); c.tray.Visible(true); },
-         {"0 flags=7 id=" + kId1 + " icon=31 tip=hello"}, {"ToolTip", "Visible"}},
+         {"0 flags=7 id=" + kId1 + " icon=31 tip=hello"}},
         {"empty tip while shown: modify with a lone NUL",
          [](Control& c) { c.tray.ToolTip(u"t"); c.tray.Visible(true); c.tray.ToolTip(u""); },
-         {"0 flags=7 id=" + kId1 + " icon=31 tip=t", "1 flags=4 id=" + kId1 + " icon=31 tip="},
-         {"ToolTip", "Visible", "ToolTip"}},
+         {"0 flags=7 id=" + kId1 + " icon=31 tip=t", "1 flags=4 id=" + kId1 + " icon=31 tip="}},
         {"empty tip at an add: no NIF_TIP", [](Control& c) { c.tray.ToolTip(u"   "); c.tray.Visible(true); },
-         {"0 flags=3 id=" + kId1 + " icon=31 tip="}, {"ToolTip", "Visible"}},
+         {"0 flags=3 id=" + kId1 + " icon=31 tip="}},
         {"destroy while hidden: a delete all the same", [](Control& c) { c.tray.OnDestroyed(); },
-         {"2 flags=0 id=0 icon=0 tip="}, {}},
+         {"2 flags=0 id=0 icon=0 tip="}},
     };
     for (const Case& k : cases) {
         Control c;
         k.run(c);
         EXPECT_EQ(c.Shell(), k.shell) << k.name;
-        EXPECT_EQ(c.platform.notices, k.notices) << k.name;
     }
 }
 
@@ -166,29 +157,6 @@ TEST(TrayToolTip, NeverSplitsADoubleByteCharacter) {
     EXPECT_EQ(std::string(d.platform.shellCalls.back().record.szTip), std::string(61, 'a') + "\x82\xA0");
 }
 
-TEST(TrayCallback, CodesRaiseAtMostOneEvent) {
-    struct Case {
-        std::uintptr_t lParam;
-        Lines events;
-    };
-    const Case cases[] = {
-        {512, {"MouseMove"}}, {513, {"MouseDown(1)"}}, {514, {"MouseUp(1)"}}, {515, {"DblClick"}},
-        {516, {"MouseDown(2)"}}, {517, {"MouseUp(2)"}}, {518, {"DblClick"}}, {519, {}}, {520, {}},
-        {521, {}}, {0, {}}, {0x1234'0202, {"MouseUp(1)"}},  // only the low 16 bits count
-    };
-    for (const Case& k : cases) {
-        Control c;
-        c.tray.OnCallback(k.lParam);
-        EXPECT_EQ(c.host.events, k.events) << k.lParam;
-    }
-}
-
-TEST(TrayCallback, DoubleClickGivesTwoMouseUps) {
-    Control c;
-    for (std::uintptr_t code : {513, 514, 515, 514}) c.tray.OnCallback(code);
-    EXPECT_EQ(c.host.events, (Lines{"MouseDown(1)", "MouseUp(1)", "DblClick", "MouseUp(1)"}));
-}
-
 TEST(TrayTeardown, DeletesTheIconAndReleasesTheCalendarWithoutACall) {
     Control c;
     c.link.ConnectCalendar();
@@ -202,7 +170,7 @@ TEST(TrayTeardown, DeletesTheIconAndReleasesTheCalendarWithoutACall) {
 // A started program whose icon the task bar holds, and the task bar's broadcast.
 struct Broadcast : Program {
     Broadcast() {
-        mainPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 17;
+        formPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 17;
         form.Load();
         log.clear();
     }
@@ -221,7 +189,7 @@ struct Broadcast : Program {
 
 TEST(TaskbarCreated, WhileTheTaskBarHoldsTheIconOnlyModifiesIt) {
     Broadcast p;
-    p.mainPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 117;  // drawn anew at the display's new size
+    p.formPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 117;  // drawn anew at the display's new size
     p.form.OnTaskbarCreated();
     const std::string id = std::to_string(p.FirstId());
     // The day's picture is drawn again first, at the size the display now asks for.

@@ -29,22 +29,21 @@ TEST(ClickRouting, OnlyMouseUpActsAndTheRightButtonOpensTheMenu) {
          {513, 514, 515, 514},
          {"calendar1.CoAllowSetForegroundWindow", "calendar1.ShowCalendar(1,-1)", "calendar1.CoAllowSetForegroundWindow",
           "calendar1.ShowCalendar(1,-1)"}},
+        {"left release, with other bits above the low 16", {0x1234'0202},
+         {"calendar1.CoAllowSetForegroundWindow", "calendar1.ShowCalendar(1,-1)"}},
+        // The menu: the main window takes the foreground first, and nothing follows the menu.
         {"right click", {516, 517}, {"SetForegroundWindow(main)", "TrackPopupMenu"}},
         {"right press only", {516}, {}},
+        {"double-click codes alone", {515, 518}, {}},
         {"middle button", {519, 520, 521}, {}},
         {"mouse move", {512}, {}},
+        {"no mouse message", {0}, {}},
     };
     for (const Case& k : cases) {
         Started p;
         for (std::uintptr_t code : k.codes) p.tray.OnCallback(code);
         EXPECT_EQ(p.log, k.expected) << k.name;
     }
-}
-
-TEST(ShowMenu, ForegroundsTheMainWindowThenTracksTheMenuAndNothingElse) {
-    Started p;
-    p.tray.ShowMenu();
-    EXPECT_EQ(p.log, (Lines{"SetForegroundWindow(main)", "TrackPopupMenu"}));
 }
 
 TEST(ShortcutCaption, NamesTheHotKeyAfterATab) {

@@ -12,7 +12,7 @@
 #include "form_quorv_caller.h"
 #include "icon_picture.h"
 #include "listener.h"
-#include "main_window.h"
+#include "form_window.h"
 #include "registry_settings.h"
 #include "settings_store.h"
 #include "text_conversion.h"
@@ -21,7 +21,6 @@
 namespace {
 
 using namespace quorvex;
-using quorvex::win32::StoredText;
 
 constexpr wchar_t kApp[] = L"QuorvexLayerTest";
 constexpr wchar_t kSection[] = L"Section";
@@ -34,11 +33,11 @@ HKEY OpenTestSection() {
 }
 
 QVX_TEST(settings_store_reads_strings_dwords_and_refuses_other_types) {
-    CHECK(win32::ReadStoredText(kApp, kSection, L"Missing").state == StoredText::State::Missing);
+    CHECK(win32::ReadStoredText(kApp, kSection, L"Missing").state == SettingText::State::Missing);
     CHECK(win32::WriteStoredText(kApp, kSection, L"Text", L" True "));
-    const StoredText text = win32::ReadStoredText(kApp, kSection, L"Text");
-    CHECK(text.state == StoredText::State::Text);
-    CHECK_EQ(text.text, std::wstring(L" True "));
+    const SettingText text = win32::ReadStoredText(kApp, kSection, L"Text");
+    CHECK(text.state == SettingText::State::Text);
+    CHECK(text.text == u" True ");
 
     HKEY key = OpenTestSection();
     REQUIRE(key != nullptr);
@@ -51,14 +50,14 @@ QVX_TEST(settings_store_reads_strings_dwords_and_refuses_other_types) {
                    static_cast<DWORD>((longText.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
 
-    const StoredText dword = win32::ReadStoredText(kApp, kSection, L"Dword");
-    CHECK(dword.state == StoredText::State::Text);
-    CHECK_EQ(dword.text, std::wstring(L"4294967295"));
-    CHECK(win32::ReadStoredText(kApp, kSection, L"Binary").state == StoredText::State::Unconvertible);
-    CHECK(win32::ReadStoredText(kApp, kSection, L"Long").state == StoredText::State::Unconvertible);
+    const SettingText dword = win32::ReadStoredText(kApp, kSection, L"Dword");
+    CHECK(dword.state == SettingText::State::Text);
+    CHECK(dword.text == u"4294967295");
+    CHECK(win32::ReadStoredText(kApp, kSection, L"Binary").state == SettingText::State::Unconvertible);
+    CHECK(win32::ReadStoredText(kApp, kSection, L"Long").state == SettingText::State::Unconvertible);
 
     CHECK(win32::DeleteStoredText(kApp, kSection, L"Text"));
-    CHECK(win32::ReadStoredText(kApp, kSection, L"Text").state == StoredText::State::Missing);
+    CHECK(win32::ReadStoredText(kApp, kSection, L"Text").state == SettingText::State::Missing);
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\VB and VBA Program Settings\\QuorvexLayerTest");
 }
 
@@ -83,13 +82,13 @@ struct Windows {
     GlobalsHotKey link{settings, calendars, foreground};
     FormQuorvCaller form{main, link, tray};
     AxTrayCtl tray{trayWindow, form, link, nullptr};
-    win32::MainWindow main{GetModuleHandleW(nullptr), form};
+    win32::FormWindow main{GetModuleHandleW(nullptr), form};
     win32::TrayWindow trayWindow{GetModuleHandleW(nullptr), main.Handle(), tray};
 };
 
 QVX_TEST(main_window_is_a_hidden_disabled_tool_window_titled_FormQuorvCaller) {
     Windows w;
-    win32::MainWindow& main = w.main;
+    win32::FormWindow& main = w.main;
     const HWND window = main.Handle();
     REQUIRE(window != nullptr);
     char title[64] = {};
@@ -102,8 +101,6 @@ QVX_TEST(main_window_is_a_hidden_disabled_tool_window_titled_FormQuorvCaller) {
     CHECK((exStyle & WS_EX_TOOLWINDOW) != 0);
     CHECK((exStyle & WS_EX_APPWINDOW) == 0);
     CHECK((style & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CAPTION)) == 0);
-    main.RemoveFromTaskList();
-    CHECK((GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0);
     CHECK(GetParent(window) == nullptr);
 }
 
@@ -128,7 +125,7 @@ QVX_TEST(close_request_search_skips_the_own_window) {
 
 QVX_TEST(executable_folder_has_no_trailing_backslash) {
     Windows w;
-    win32::MainWindow& main = w.main;
+    win32::FormWindow& main = w.main;
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring expected(path);
@@ -138,7 +135,7 @@ QVX_TEST(executable_folder_has_no_trailing_backslash) {
 
 QVX_TEST(pictures_load_from_icon_files_at_the_small_icon_size) {
     Windows w;
-    win32::MainWindow& main = w.main;
+    win32::FormWindow& main = w.main;
     const std::u16string icons = main.ExecutableFolder() + u"\\icons\\quorvex";
     const Picture day = win32::LoadIconPicture(icons + u"8.ico");
     REQUIRE(day != nullptr);
@@ -184,7 +181,7 @@ bool IconAlive(std::uintptr_t handle) {
 
 QVX_TEST(a_picture_frees_its_icon_when_the_last_holder_lets_go) {
     Windows w;
-    win32::MainWindow& main = w.main;
+    win32::FormWindow& main = w.main;
     Picture first = win32::LoadIconPicture(main.ExecutableFolder() + u"\\icons\\quorvex17.ico");
     REQUIRE(first != nullptr);
     const std::uintptr_t handle = first->Handle();
@@ -197,7 +194,7 @@ QVX_TEST(a_picture_frees_its_icon_when_the_last_holder_lets_go) {
 
 QVX_TEST(tray_menu_has_four_plain_items_and_takes_the_shortcut_caption) {
     Windows w;
-    win32::MainWindow& main = w.main;
+    win32::FormWindow& main = w.main;
     win32::TrayWindow& tray = w.trayWindow;
     REQUIRE(tray.Handle() != nullptr);
     CHECK(GetParent(tray.Handle()) == main.Handle());

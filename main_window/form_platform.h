@@ -10,12 +10,11 @@
 
 namespace quorvex {
 
-class MainWindowPlatform {
+class FormPlatform {
 public:
-    virtual ~MainWindowPlatform() = default;
+    virtual ~FormPlatform() = default;
 
     virtual std::u16string CommandLineArguments() = 0;
-    virtual void RemoveFromTaskList() = 0;
     // Atomic: the first copy to ask claims the running-copy mark for its lifetime.
     virtual bool AnotherCopyRunning() = 0;
     virtual void ShowMessageBox(std::u16string_view text, std::u16string_view caption) = 0;
@@ -25,8 +24,8 @@ public:
     virtual void HideMainWindow() = 0;
     // Destroys the children, then the main window; the message loop then ends.
     virtual void UnloadMainWindow() = 0;
-    virtual void SetTimerInterval(unsigned milliseconds) = 0;
-    virtual void EnableTimer() = 0;
+    // Timer1, running from the window's creation, set to this interval and started again.
+    virtual void RestartTimer(unsigned milliseconds) = 0;
 
     virtual std::int16_t GetAsyncKeyState(int virtualKey) = 0;
     virtual LocalTime LocalNow() = 0;

@@ -9,29 +9,27 @@
 
 namespace quorvex::win32 {
 
-class MainWindow final : public MainWindowPlatform {
+class FormWindow final : public FormPlatform {
 public:
     // Creates the window hidden and disabled, with Timer1 already running; its ticks and the
     // task bar's broadcast go to `form`. Handle() is null when the window could not be made.
-    MainWindow(HINSTANCE instance, FormQuorvCaller& form);
-    ~MainWindow() override;
-    MainWindow(const MainWindow&) = delete;
-    MainWindow& operator=(const MainWindow&) = delete;
+    FormWindow(HINSTANCE instance, FormQuorvCaller& form);
+    ~FormWindow() override;
+    FormWindow(const FormWindow&) = delete;
+    FormWindow& operator=(const FormWindow&) = delete;
 
     HWND Handle() const { return window_; }
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void WindowDestroyed() { window_ = nullptr; }
 
     std::u16string CommandLineArguments() override;
-    void RemoveFromTaskList() override;
     bool AnotherCopyRunning() override;
     void ShowMessageBox(std::u16string_view text, std::u16string_view caption) override;
     std::uintptr_t FindOtherWindow(std::string_view title) override;
     void PostCloseRequest(std::uintptr_t window) override;
     void HideMainWindow() override;
     void UnloadMainWindow() override;
-    void SetTimerInterval(unsigned milliseconds) override;
-    void EnableTimer() override;
+    void RestartTimer(unsigned milliseconds) override;
     std::int16_t GetAsyncKeyState(int virtualKey) override;
     LocalTime LocalNow() override;
     std::u16string ExecutableFolder() override;
@@ -43,7 +41,6 @@ private:
     FormQuorvCaller& form_;
     HWND window_ = nullptr;
     UINT taskbarCreated_ = 0;
-    unsigned timerInterval_ = kTimerIntervalMs;
     UniqueKernelHandle runningMark_;
 };
 

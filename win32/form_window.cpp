@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "form_window.h"
 
 #include "icon_picture.h"
 #include "process_environment.h"
@@ -21,8 +21,9 @@ BOOL CALLBACK DestroyChild(HWND child, LPARAM) {
 
 }  // namespace
 
-MainWindow::MainWindow(HINSTANCE instance, FormQuorvCaller& form) : instance_(instance), form_(form) {
-    // A tool window that is never shown: no task-bar button, no system menu, no caption to drag.
+FormWindow::FormWindow(HINSTANCE instance, FormQuorvCaller& form) : instance_(instance), form_(form) {
+    // A tool window that is never shown: off the task list from the start, no task-bar button, no
+    // system menu, no caption to drag.
     window_ = CreateRoutedWindow(*this, instance, kClassName, LoadIconW(instance, MAKEINTRESOURCEW(IDI_APP)),
                                  WS_EX_TOOLWINDOW, L"FormQuorvCaller", WS_POPUP | WS_DISABLED, 0, 0, nullptr);
     if (!window_) return;
@@ -30,11 +31,11 @@ MainWindow::MainWindow(HINSTANCE instance, FormQuorvCaller& form) : instance_(in
     SetTimer(window_, kTimer1, kTimerIntervalMs, nullptr);
 }
 
-MainWindow::~MainWindow() {
+FormWindow::~FormWindow() {
     if (window_) DestroyWindow(window_);
 }
 
-LRESULT MainWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT FormWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TIMER && wParam == kTimer1) {
         form_.Timer1_Timer();
         return 0;
@@ -60,7 +61,7 @@ LRESULT MainWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
     }
 }
 
-std::u16string MainWindow::CommandLineArguments() {
+std::u16string FormWindow::CommandLineArguments() {
     // Everything after the program's own name, as the first argument of the command line.
     const wchar_t* p = GetCommandLineW();
     if (*p == L'"') {
@@ -74,12 +75,7 @@ std::u16string MainWindow::CommandLineArguments() {
     return Utf16(p);
 }
 
-void MainWindow::RemoveFromTaskList() {
-    const LONG_PTR exStyle = GetWindowLongPtrW(window_, GWL_EXSTYLE);
-    SetWindowLongPtrW(window_, GWL_EXSTYLE, (exStyle | WS_EX_TOOLWINDOW) & ~static_cast<LONG_PTR>(WS_EX_APPWINDOW));
-}
-
-bool MainWindow::AnotherCopyRunning() {
+bool FormWindow::AnotherCopyRunning() {
     // Creating the named object and learning whether it existed is one atomic step, so two
     // copies started together cannot both stay. The mark lasts as long as this process.
     const HANDLE mark = CreateMutexW(nullptr, FALSE, kRunningMarkName);
@@ -88,13 +84,13 @@ bool MainWindow::AnotherCopyRunning() {
     return existed;
 }
 
-void MainWindow::ShowMessageBox(std::u16string_view text, std::u16string_view caption) {
+void FormWindow::ShowMessageBox(std::u16string_view text, std::u16string_view caption) {
     const std::wstring t = Wide(text);
     const std::wstring c = Wide(caption);
     MessageBoxW(nullptr, t.c_str(), c.c_str(), MB_OK);
 }
 
-std::uintptr_t MainWindow::FindOtherWindow(std::string_view title) {
+std::uintptr_t FormWindow::FindOtherWindow(std::string_view title) {
     const std::string name(title);
     HWND found = nullptr;
     do {
@@ -103,13 +99,13 @@ std::uintptr_t MainWindow::FindOtherWindow(std::string_view title) {
     return reinterpret_cast<std::uintptr_t>(found);
 }
 
-void MainWindow::PostCloseRequest(std::uintptr_t window) {
+void FormWindow::PostCloseRequest(std::uintptr_t window) {
     PostMessageA(reinterpret_cast<HWND>(window), WM_CLOSE, 0, 0);
 }
 
-void MainWindow::HideMainWindow() { ShowWindow(window_, SW_HIDE); }
+void FormWindow::HideMainWindow() { ShowWindow(window_, SW_HIDE); }
 
-void MainWindow::UnloadMainWindow() {
+void FormWindow::UnloadMainWindow() {
     if (!window_) return;
     // The children go first (DestroyWindow alone would tell the parent first): the tray
     // control deletes its icon and lets go of the calendar before the main window goes.
@@ -118,25 +114,20 @@ void MainWindow::UnloadMainWindow() {
     DestroyWindow(window_);
 }
 
-void MainWindow::SetTimerInterval(unsigned milliseconds) {
-    timerInterval_ = milliseconds;
-    SetTimer(window_, kTimer1, timerInterval_, nullptr);
-}
+void FormWindow::RestartTimer(unsigned milliseconds) { SetTimer(window_, kTimer1, milliseconds, nullptr); }
 
-void MainWindow::EnableTimer() { SetTimer(window_, kTimer1, timerInterval_, nullptr); }
+std::int16_t FormWindow::GetAsyncKeyState(int virtualKey) { return ::GetAsyncKeyState(virtualKey); }
 
-std::int16_t MainWindow::GetAsyncKeyState(int virtualKey) { return ::GetAsyncKeyState(virtualKey); }
-
-LocalTime MainWindow::LocalNow() {
+LocalTime FormWindow::LocalNow() {
     SYSTEMTIME t{};
     GetLocalTime(&t);
     return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
 }
 
-std::u16string MainWindow::ExecutableFolder() { return Utf16(win32::ExecutableFolder()); }
+std::u16string FormWindow::ExecutableFolder() { return Utf16(win32::ExecutableFolder()); }
 
-Picture MainWindow::LoadPicture(std::u16string_view path) { return LoadIconPicture(path); }
+Picture FormWindow::LoadPicture(std::u16string_view path) { return LoadIconPicture(path); }
 
-Picture MainWindow::ProgramIcon() { return LoadIconResourcePicture(instance_, IDI_APP); }
+Picture FormWindow::ProgramIcon() { return LoadIconResourcePicture(instance_, IDI_APP); }
 
 }  // namespace quorvex::win32
