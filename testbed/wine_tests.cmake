@@ -1,30 +1,30 @@
 # Windows tests under Wine.
 #
 #   qvx_add_wine_test(NAME <name> COMMAND <target-or-exe> [<arg>...] [ARGS <arg>...]
-#                     [TIMEOUT <seconds>] [ENVIRONMENT <NAME=value>...] [BED <bed>] [FRESH_AFTER]
-#                     [OWN_CLOCK])
+#                     [TIMEOUT <seconds>] [ENVIRONMENT <NAME=value>...] [BED <bed>] [OWN_CLOCK]
+#                     [QUICK])
 #
-# Adds a ctest test that runs the program under Wine through winebed.sh. Every such test of a
-# ctest run shares one prepared Wine prefix, X display and persistent wineserver (the fixture
-# qvx_wine: set up once before the first of them, torn down after the last), and they run one at
-# a time, since they share the tray, the keyboard and the foreground. Each gets these environment
+# Adds a ctest test that runs the program under Wine through winebed.sh run: in a Wine prefix,
+# X display and persistent wineserver of its own (a copy of the bed's prepared prefix, made by
+# the fixture <bed>_setup once per ctest run), so that tests run side by side (ctest -j): the
+# tray, the keyboard and the foreground belong to one test alone. Each gets these environment
 # variables (Unix paths; the test bed's PathFromEnvironment turns them into Windows paths):
 #   QVX_PROGRAM_EXE       QuorvexV3_SysTray.exe
-#   QVX_SUBSTITUTE_EXE    QuorvexSubstitute.exe (registered in the prefix by the fixture)
+#   QVX_SUBSTITUTE_EXE    QuorvexSubstitute.exe (registered in the bed's prepared prefix)
 #   QVX_CLIENT_PROBE_EXE  QuorvexClientProbe.exe
 #   QVX_DRIVER_EXE        qvx_driver.exe
 #   QVX_MENUHOOK_DLL      qvx_menuhook.dll
 # The program's deadline is TIMEOUT (default 120 s); ctest's own is a minute longer, so that the
-# program's output is printed before anything is cut off. FRESH_AFTER restarts the prefix's
-# wineserver and processes after the test, for a test that leaves Wine's own state spoilt.
-# OWN_CLOCK runs the program with libfaketime: it moves its own clock (and that of everything it
-# starts) by writing an offset to the file QVX_CLOCK_FILE names (winebed.sh run --clock-file).
+# program's output is printed before anything is cut off. OWN_CLOCK runs the program with
+# libfaketime: it moves its own clock (and that of everything it starts) by writing an offset to
+# the file QVX_CLOCK_FILE names (winebed.sh run --own-clock). QUICK puts the test in the quick
+# tier too (label quick: tools/test.sh --quick).
 #
 #   qvx_add_wine_bed(NAME <bed> SUBSTITUTE <target-or-exe>)
 #
-# Another prepared prefix of its own (fixture <bed>, state in <build>/<bed>) in which SUBSTITUTE
-# is the registered calendar application; BED <bed> runs a test there, with QVX_SUBSTITUTE_EXE
-# naming that server.
+# Another prepared prefix (fixture <bed>) in which SUBSTITUTE is the registered calendar
+# application; BED <bed> runs a test in a copy of it, with QVX_SUBSTITUTE_EXE naming that server.
+# Every bed of a build copies one template prefix (state in <build>/winebed).
 #
 # The 32-bit build's tests run under the 32-bit Wine in QVX_WINE32_ROOT (tools/setup_wine32.sh),
 # in a 64-bit prefix, as on 64-bit Windows; the 64-bit build's under the machine's own Wine.
@@ -58,20 +58,18 @@ function(_qvx_target_path_env out name target)
 endfunction()
 
 # One fixture per bed; tests in any directory require it by its (global) name.
-function(_qvx_add_wine_fixture bed state substitute)
+function(_qvx_add_wine_fixture bed substitute)
   set(register)
   if(substitute)
     set(register --register ${substitute})
   endif()
   add_test(NAME ${bed}_setup
-           COMMAND bash ${QVX_WINEBED} --state ${state} ${QVX_WINEBED_OPTIONS} setup ${register})
-  add_test(NAME ${bed}_cleanup
-           COMMAND bash ${QVX_WINEBED} --state ${state} ${QVX_WINEBED_OPTIONS} cleanup)
+           COMMAND bash ${QVX_WINEBED} --state ${QVX_WINEBED_STATE} --bed ${bed} ${QVX_WINEBED_OPTIONS}
+                   prepare ${register})
   # A cold template prefix takes about 20 s to create (under emulation longer); later runs reuse it.
-  set_tests_properties(${bed}_setup PROPERTIES FIXTURES_SETUP ${bed} RUN_SERIAL TRUE TIMEOUT 600 LABELS wine)
-  set_tests_properties(${bed}_cleanup PROPERTIES FIXTURES_CLEANUP ${bed} RUN_SERIAL TRUE TIMEOUT 120 LABELS wine)
-  set_property(GLOBAL PROPERTY QVX_WINEBED_STATE_${bed} ${state})
+  set_tests_properties(${bed}_setup PROPERTIES FIXTURES_SETUP ${bed} TIMEOUT 600 LABELS wine)
   set_property(GLOBAL PROPERTY QVX_WINEBED_SUBSTITUTE_${bed} ${substitute})
+  set_property(GLOBAL PROPERTY QVX_WINEBED_BED_${bed} TRUE)
 endfunction()
 
 function(qvx_add_wine_bed)
@@ -80,11 +78,11 @@ function(qvx_add_wine_bed)
     message(FATAL_ERROR "qvx_add_wine_bed: NAME and SUBSTITUTE are required")
   endif()
   _qvx_target_path(substitute ${arg_SUBSTITUTE})
-  _qvx_add_wine_fixture(${arg_NAME} ${CMAKE_BINARY_DIR}/${arg_NAME} ${substitute})
+  _qvx_add_wine_fixture(${arg_NAME} ${substitute})
 endfunction()
 
 function(qvx_add_wine_test)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "FRESH_AFTER;OWN_CLOCK" "NAME;TIMEOUT;BED" "COMMAND;ARGS;ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "OWN_CLOCK;QUICK" "NAME;TIMEOUT;BED" "COMMAND;ARGS;ENVIRONMENT")
   if(NOT arg_NAME OR NOT arg_COMMAND)
     message(FATAL_ERROR "qvx_add_wine_test: NAME and COMMAND are required")
   endif()
@@ -94,9 +92,9 @@ function(qvx_add_wine_test)
   if(NOT arg_BED)
     set(arg_BED qvx_wine)
   endif()
-  get_property(state GLOBAL PROPERTY QVX_WINEBED_STATE_${arg_BED})
+  get_property(known GLOBAL PROPERTY QVX_WINEBED_BED_${arg_BED})
   get_property(substitute GLOBAL PROPERTY QVX_WINEBED_SUBSTITUTE_${arg_BED})
-  if(NOT state)
+  if(NOT known)
     message(FATAL_ERROR "qvx_add_wine_test: no test bed ${arg_BED}")
   endif()
   list(POP_FRONT arg_COMMAND program)
@@ -112,27 +110,27 @@ function(qvx_add_wine_test)
   _qvx_target_path_env(hook_env QVX_MENUHOOK_DLL qvx_menuhook)
 
   set(environment ${program_env} ${substitute_env} ${probe_env} ${driver_env} ${hook_env} ${arg_ENVIRONMENT})
-  set(fresh)
-  if(arg_FRESH_AFTER)
-    set(fresh --fresh-after)
-  endif()
+  set(run_options)
   if(arg_OWN_CLOCK)
-    list(APPEND fresh --clock-file ${state}/${arg_NAME}.clock)
+    list(APPEND run_options --own-clock)
+  endif()
+  set(labels wine)
+  if(arg_QUICK)
+    list(APPEND labels quick)
   endif()
   add_test(NAME ${arg_NAME}
-           COMMAND bash ${QVX_WINEBED} --state ${state} ${QVX_WINEBED_OPTIONS} run --timeout ${arg_TIMEOUT}
-                   --name ${arg_NAME} ${fresh} -- ${program} ${arg_COMMAND} ${arg_ARGS})
+           COMMAND bash ${QVX_WINEBED} --state ${QVX_WINEBED_STATE} --bed ${arg_BED} ${QVX_WINEBED_OPTIONS}
+                   run --timeout ${arg_TIMEOUT} --name ${arg_NAME} ${run_options} -- ${program} ${arg_COMMAND} ${arg_ARGS})
   math(EXPR ctest_timeout "${arg_TIMEOUT} + 60")
   set_tests_properties(${arg_NAME} PROPERTIES
     FIXTURES_REQUIRED ${arg_BED}
-    RUN_SERIAL TRUE
     TIMEOUT ${ctest_timeout}
-    LABELS wine
+    LABELS "${labels}"
     ENVIRONMENT "${environment}")
 endfunction()
 
 if(TARGET QuorvexSubstitute)
-  _qvx_add_wine_fixture(qvx_wine ${QVX_WINEBED_STATE} $<TARGET_FILE:QuorvexSubstitute>)
+  _qvx_add_wine_fixture(qvx_wine $<TARGET_FILE:QuorvexSubstitute>)
 else()
-  _qvx_add_wine_fixture(qvx_wine ${QVX_WINEBED_STATE} "")
+  _qvx_add_wine_fixture(qvx_wine "")
 endif()
