@@ -2,12 +2,17 @@
 #
 #   qvx_add_wine_test(NAME <name> COMMAND <target-or-exe> [<arg>...] [ARGS <arg>...]
 #                     [TIMEOUT <seconds>] [ENVIRONMENT <NAME=value>...] [BED <bed>] [OWN_CLOCK]
-#                     [QUICK])
+#                     [EACH_CASE] [QUICK])
 #
 # Adds a ctest test that runs the program under Wine through winebed.sh run: in a Wine prefix,
 # X display and persistent wineserver of its own (a copy of the bed's prepared prefix, made by
 # the fixture <bed>_setup once per ctest run), so that tests run side by side (ctest -j): the
-# tray, the keyboard and the foreground belong to one test alone. Each gets these environment
+# tray, the keyboard and the foreground belong to one test alone. With EACH_CASE, a test program
+# of the test bed's own framework (QVX_TEST) becomes one entry per case, <name>.<case>, or per
+# share of a case declared with shares, <name>.<case>.<k>of<n>, its cases read from the target's
+# sources, so that the long cases of one program run side by side too (each entry pays a few
+# seconds of CPU for its own Wine, so short programs stay whole); the program then fails when it
+# holds a case that has no entry. Each gets these environment
 # variables (Unix paths; the test bed's PathFromEnvironment turns them into Windows paths):
 #   QVX_PROGRAM_EXE       QuorvexV3_SysTray.exe
 #   QVX_SUBSTITUTE_EXE    QuorvexSubstitute.exe (registered in the bed's prepared prefix)
@@ -81,8 +86,35 @@ function(qvx_add_wine_bed)
   _qvx_add_wine_fixture(${arg_NAME} ${substitute})
 endfunction()
 
+# The QVX_TEST cases in the sources of target $target, each as "name" or, for a case declared
+# with shares (QVX_TEST(name, n)), "name:1/n" to "name:n/n". A change of the sources configures
+# again.
+function(_qvx_test_cases out target)
+  set(cases)
+  if(TARGET ${target})
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir})
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+      file(STRINGS ${source} lines REGEX "^QVX_TEST\\([A-Za-z0-9_]+(, *[0-9]+)?\\)")
+      foreach(line IN LISTS lines)
+        string(REGEX MATCH "^QVX_TEST\\(([A-Za-z0-9_]+)(, *([0-9]+))?\\)" match "${line}")
+        if(CMAKE_MATCH_3)
+          foreach(share RANGE 1 ${CMAKE_MATCH_3})
+            list(APPEND cases ${CMAKE_MATCH_1}:${share}/${CMAKE_MATCH_3})
+          endforeach()
+        else()
+          list(APPEND cases ${CMAKE_MATCH_1})
+        endif()
+      endforeach()
+    endforeach()
+  endif()
+  set(${out} ${cases} PARENT_SCOPE)
+endfunction()
+
 function(qvx_add_wine_test)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "OWN_CLOCK;QUICK" "NAME;TIMEOUT;BED" "COMMAND;ARGS;ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "OWN_CLOCK;EACH_CASE;QUICK" "NAME;TIMEOUT;BED" "COMMAND;ARGS;ENVIRONMENT")
   if(NOT arg_NAME OR NOT arg_COMMAND)
     message(FATAL_ERROR "qvx_add_wine_test: NAME and COMMAND are required")
   endif()
@@ -98,7 +130,6 @@ function(qvx_add_wine_test)
     message(FATAL_ERROR "qvx_add_wine_test: no test bed ${arg_BED}")
   endif()
   list(POP_FRONT arg_COMMAND program)
-  _qvx_target_path(program ${program})
 
   _qvx_target_path_env(program_env QVX_PROGRAM_EXE QuorvexV3_SysTray)
   set(substitute_env)
@@ -118,11 +149,40 @@ function(qvx_add_wine_test)
   if(arg_QUICK)
     list(APPEND labels quick)
   endif()
-  add_test(NAME ${arg_NAME}
-           COMMAND bash ${QVX_WINEBED} --state ${QVX_WINEBED_STATE} --bed ${arg_BED} ${QVX_WINEBED_OPTIONS}
-                   run --timeout ${arg_TIMEOUT} --name ${arg_NAME} ${run_options} -- ${program} ${arg_COMMAND} ${arg_ARGS})
+  set(cases)
+  if(arg_EACH_CASE)
+    if(arg_ARGS)
+      message(FATAL_ERROR "qvx_add_wine_test: EACH_CASE takes no ARGS")
+    endif()
+    _qvx_test_cases(cases ${program})
+    if(NOT cases)
+      message(FATAL_ERROR "qvx_add_wine_test: EACH_CASE, but no QVX_TEST case in the sources of ${program}")
+    endif()
+  endif()
+  _qvx_target_path(program ${program})
   math(EXPR ctest_timeout "${arg_TIMEOUT} + 60")
-  set_tests_properties(${arg_NAME} PROPERTIES
+  if(cases)
+    # The names alone, for the program's check that every case has an entry.
+    list(TRANSFORM cases REPLACE ":.*" "" OUTPUT_VARIABLE names)
+    list(REMOVE_DUPLICATES names)
+    list(JOIN names "," all_cases)
+    list(APPEND environment QVX_CASES=${all_cases})
+    set(entries)
+    foreach(case IN LISTS cases)
+      # "name:2/4" becomes the entry <NAME>.name.2of4
+      string(REGEX REPLACE ":([0-9]+)/([0-9]+)$" ".\\1of\\2" entry ${arg_NAME}.${case})
+      list(APPEND entries ${entry})
+      add_test(NAME ${entry}
+               COMMAND bash ${QVX_WINEBED} --state ${QVX_WINEBED_STATE} --bed ${arg_BED} ${QVX_WINEBED_OPTIONS}
+                       run --timeout ${arg_TIMEOUT} --name ${entry} ${run_options} -- ${program} ${arg_COMMAND} ${case})
+    endforeach()
+  else()
+    set(entries ${arg_NAME})
+    add_test(NAME ${arg_NAME}
+             COMMAND bash ${QVX_WINEBED} --state ${QVX_WINEBED_STATE} --bed ${arg_BED} ${QVX_WINEBED_OPTIONS}
+                     run --timeout ${arg_TIMEOUT} --name ${arg_NAME} ${run_options} -- ${program} ${arg_COMMAND} ${arg_ARGS})
+  endif()
+  set_tests_properties(${entries} PROPERTIES
     FIXTURES_REQUIRED ${arg_BED}
     TIMEOUT ${ctest_timeout}
     LABELS "${labels}"

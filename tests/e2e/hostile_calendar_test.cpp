@@ -38,8 +38,8 @@ std::wstring Wide(const char* text) { return std::wstring(text, text + strlen(te
 
 }  // namespace
 
-QVX_TEST(every_call_refused_is_skipped_and_the_listener_keeps_working) {
-    for (const MethodCase& c : kMethods) {
+QVX_TEST(every_call_refused_is_skipped_and_the_listener_keeps_working, 2) {
+    for (const MethodCase& c : Share(kMethods)) {
         Note(c.method);
         ProgramFixture f;
         ChildProcess& copy = f.Start({}, {{L"QVX_FAIL", Wide(c.switchName) + L"=0x80004005"}});
@@ -74,9 +74,9 @@ QVX_TEST(an_about_box_that_is_no_object_is_not_called) {
     CHECK(f.CloseCopy(copy));
 }
 
-QVX_TEST(a_hang_in_any_call_holds_the_listener_for_the_hang_and_no_longer) {
+QVX_TEST(a_hang_in_any_call_holds_the_listener_for_the_hang_and_no_longer, 2) {
     constexpr std::uint64_t kHangMs = 3000;
-    for (const MethodCase& c : kMethods) {
+    for (const MethodCase& c : Share(kMethods)) {
         Note(c.method);
         ProgramFixture f;
         ChildProcess& copy = f.Start({}, {{L"QVX_HANG", Wide(c.switchName) + L"=" + std::to_wstring(kHangMs)}});

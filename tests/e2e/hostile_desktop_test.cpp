@@ -28,9 +28,9 @@ QVX_TEST(a_task_bar_that_appears_after_the_start_gets_the_one_icon) {
 
 // Instances ---------------------------------------------------------------------------------
 
-QVX_TEST(thirty_pairs_started_together_leave_one_copy_with_one_icon) {
+QVX_TEST(thirty_pairs_started_together_leave_one_copy_with_one_icon, 3) {
     ProgramFixture f;
-    for (int pair = 0; pair < 30; ++pair) {
+    for ([[maybe_unused]] int pair : Share(30)) {
         ChildProcess& a = f.Start({L"/q"});
         ChildProcess& b = f.Start({L"/q"});
         REQUIRE(WaitUntil([&] { return !a.IsRunning() || !b.IsRunning(); }));

@@ -52,10 +52,10 @@ QVX_TEST(second_copy_with_Q_exits_silently) {
     CHECK(first.IsRunning());
 }
 
-QVX_TEST(C_switch_with_the_tray_setting_off_closes_the_running_copy_every_time) {
+QVX_TEST(C_switch_with_the_tray_setting_off_closes_the_running_copy_every_time, 2) {
     ProgramFixture f;
     REQUIRE(WriteCalendarOption(L"CheckShowInSystemTray", L"0"));
-    for (int round = 0; round < 10; ++round) {
+    for ([[maybe_unused]] int round : Share(10)) {
         ChildProcess& running = f.Start();
         REQUIRE(f.WaitForMainWindow(running).has_value());
         ChildProcess& closer = f.Start({L"/c"});
