@@ -33,7 +33,7 @@ bool KeysReachCalendar(const ProgramFixture& f, const std::vector<WORD>& keys, b
     const std::size_t before = ShowCount(f);
     HoldKeys(keys, milliseconds{400});
     if (expected) return WaitUntil([&] { return ShowCount(f) > before; });
-    return !StillTrueAfter(milliseconds{1000}, [&] { return ShowCount(f) == before; });
+    return !StillTrueAfter(kQuietPolls, [&] { return ShowCount(f) == before; });
 }
 
 bool ChooseFromMenu(const TrayIcon& icon, std::size_t index) {

@@ -52,7 +52,7 @@ QVX_TEST(every_call_refused_is_skipped_and_the_listener_keeps_working, 2) {
             CHECK(WaitUntil([&] { return f.CalendarJournal().Count("CreateInstance") >= 2; }));
         } else if (std::string_view(c.method) == "ShowCalendar") {
             // A refused request is not repeated.
-            CHECK(StillTrueAfter(milliseconds{1000}, [&] { return Shows(f.CalendarJournal()).size() == 1; }));
+            CHECK(StillTrueAfter(kQuietPolls, [&] { return Shows(f.CalendarJournal()).size() == 1; }));
         } else {
             CHECK(MenuShowWorks(f, *icon));
         }
@@ -91,7 +91,7 @@ QVX_TEST(a_hang_in_any_call_holds_the_listener_for_the_hang_and_no_longer, 2) {
         HoldKeys(kCtrlShiftC, milliseconds{500});
         REQUIRE(GetTickCount64() < call->t + kHangMs);
         WaitUntil([&] { return GetTickCount64() > call->t + kHangMs; }, milliseconds{kHangMs + 1000});
-        CHECK(StillTrueAfter(milliseconds{1200}, [&] { return Shows(f.CalendarJournal()).size() == requests; }));
+        CHECK(StillTrueAfter(kQuietPolls, [&] { return Shows(f.CalendarJournal()).size() == requests; }));
         // And afterwards it is the listener it was.
         if (c.action != Action::HotKey) CHECK(KeysReachCalendar(f, kCtrlShiftC, true));
         CHECK(f.CloseCopy(copy));

@@ -55,7 +55,7 @@ bool IconShowsFile(const TrayRecorder& tray, const fs::path& file) {
 
 }  // namespace
 
-QVX_TEST(a_day_file_that_cannot_be_loaded_at_start_gives_an_icon_without_a_picture) {
+QVX_TEST(a_day_file_that_cannot_be_loaded_at_start_gives_an_icon_without_a_picture, 3) {
     struct Case {
         const char* name;
         std::function<void(const ProgramCopy&, Locked&)> spoil;
@@ -85,7 +85,7 @@ QVX_TEST(a_day_file_that_cannot_be_loaded_at_start_gives_an_icon_without_a_pictu
         {"no icons folder", [](const ProgramCopy& c, Locked&) { fs::remove_all(c.Folder() / L"icons"); }},
         {"10 MB of garbage", [](const ProgramCopy& c, Locked&) { WriteBytes(c.IconFile(Today()), Garbage()); }},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : Share(cases)) {
         Note(c.name);
         ProgramFixture f;
         ProgramCopy copy(L"icons");
