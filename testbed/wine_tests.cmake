@@ -182,15 +182,7 @@ function(qvx_add_wine_test)
              COMMAND bash ${QVX_WINEBED} --state ${QVX_WINEBED_STATE} --bed ${arg_BED} ${QVX_WINEBED_OPTIONS}
                      run --timeout ${arg_TIMEOUT} --name ${arg_NAME} ${run_options} -- ${program} ${arg_COMMAND} ${arg_ARGS})
   endif()
-  # Emulated 32-bit tests are the heavy ones (QEMU): half as many at once, so that both builds' tests
-  # share the cores without starving the programs' 110 ms polls.
-  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-    set(processors 2)
-  else()
-    set(processors 1)
-  endif()
   set_tests_properties(${entries} PROPERTIES
-    PROCESSORS ${processors}
     FIXTURES_REQUIRED ${arg_BED}
     TIMEOUT ${ctest_timeout}
     LABELS "${labels}"

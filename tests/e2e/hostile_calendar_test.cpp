@@ -91,6 +91,9 @@ QVX_TEST(a_hang_in_any_call_holds_the_listener_for_the_hang_and_no_longer, 2) {
         HoldKeys(kCtrlShiftC, milliseconds{500});
         REQUIRE(GetTickCount64() < call->t + kHangMs);
         WaitUntil([&] { return GetTickCount64() > call->t + kHangMs; }, milliseconds{kHangMs + 1000});
+        // A creation's hang starts only when the started server gets the call, later than its
+        // ServerStart (seconds later under emulation): the listener is back once it attaches.
+        if (std::string_view(c.method) == "CreateInstance") REQUIRE(f.CalendarJournal().WaitFor("Attach").has_value());
         CHECK(StillTrueAfter(kQuietPolls, [&] { return Shows(f.CalendarJournal()).size() == requests; }));
         // And afterwards it is the listener it was.
         if (c.action != Action::HotKey) CHECK(KeysReachCalendar(f, kCtrlShiftC, true));
