@@ -1,14 +1,13 @@
 # Checks the shipped program's footprint: no larger than LIMIT bytes, and none of the C++
 # exception runtime linked in (its throw and personality routines), which would mean a library
 # call has found its way past runtime/fail_fast.cpp and brought the unwinder with it.
-#   cmake -DEXE=<program.exe> -DLIMIT=<bytes> -P check_footprint.cmake
+#   cmake -DEXE=<program.exe> -DLIMIT=<bytes> [-DMISSING=<what to do>] -P check_footprint.cmake
 # The release program is stripped; the linker map written beside it (<program.exe>.map) tells
-# what was linked. An EXE that does not exist is skipped (the output then says "skipped").
+# what was linked. An EXE that does not exist fails the check, saying MISSING.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT EXISTS "${EXE}")
-  message("${EXE} does not exist: skipped")
-  return()
+  message(FATAL_ERROR "${EXE} does not exist: ${MISSING}")
 endif()
 set(map "${EXE}.map")
 if(NOT EXISTS "${map}")

@@ -1,12 +1,11 @@
 # Checks that every Windows executable and DLL under DIR imports only system DLLs: the runtime
 # is linked statically, so no libstdc++, libgcc or libwinpthread DLL may be needed at run time.
-#   cmake -DOBJDUMP=<objdump> -DDIR=<build dir> -P check_system_imports.cmake
-# A DIR that does not exist is skipped (the output then says "skipped").
+#   cmake -DOBJDUMP=<objdump> -DDIR=<build dir> [-DMISSING=<what to do>] -P check_system_imports.cmake
+# A DIR that does not exist fails the check, saying MISSING.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT EXISTS "${DIR}")
-  message("${DIR} does not exist: skipped")
-  return()
+  message(FATAL_ERROR "${DIR} does not exist: ${MISSING}")
 endif()
 
 set(system_dlls
@@ -17,7 +16,7 @@ file(GLOB_RECURSE binaries LIST_DIRECTORIES false "${DIR}/*.exe" "${DIR}/*.dll")
 # Not ours: CMake's probes, and the Wine prefixes the tests run in.
 list(FILTER binaries EXCLUDE REGEX "/(CMakeFiles|winebed|drive_c)/")
 if(NOT binaries)
-  message(FATAL_ERROR "no Windows executables under ${DIR}: build first")
+  message(FATAL_ERROR "no Windows executables under ${DIR}: ${MISSING}")
 endif()
 
 set(failures 0)

@@ -1,26 +1,32 @@
 #!/usr/bin/env bash
-# The Wine test bed: one Wine prefix per test run (a copy of a cached template prefix), an X
-# display, a persistent wineserver; runs Windows programs with a deadline, output to files.
-# Ends only what it started: its own Xvfb by pid, and the wineserver of its own prefix.
+# The Wine test bed: Wine prefixes copied from a cached template, each with an X display and a
+# persistent wineserver of its own, so that tests run side by side; runs Windows programs with a
+# deadline, output to files. Ends only what it started: its own Xvfbs by pid, and the wineservers
+# of its own prefixes.
 # With --root, Wine, the wineserver and Xvfb all run inside that Debian root (the 32-bit Wine of
 # tools/setup_wine32.sh) through in_root.sh, with the state folder and each --bind folder seen at
 # the same paths there.
 #
-# usage: winebed.sh [--state DIR] [--root ROOT [--bind DIR]...] COMMAND ...
-#        winebed.sh [--state DIR] setup [--register EXE]...
-#        winebed.sh [--state DIR] run [--timeout SECONDS] [--name NAME] [--fresh-after] [--clock-file FILE]
-#                                    [--] EXE [ARGS...]
-#        (--clock-file: the program and everything it starts run with libfaketime, their clock
-#        moved by the offset the program writes to FILE, named by QVX_CLOCK_FILE; 64-bit Wine only)
-#        winebed.sh [--state DIR] env        (prints export lines, for use by hand)
-#        winebed.sh [--state DIR] screenshot FILE.png
-#        winebed.sh [--state DIR] cleanup
-# DIR defaults to $QVX_WINEBED_STATE, else ./winebed.
+# usage: winebed.sh [--state DIR] [--bed NAME] [--root ROOT [--bind DIR]...] COMMAND ...
+#   prepare [--register EXE]...   the bed's prepared prefix: a copy of the template in which each
+#                                 EXE /RegServer has run. Once per test run, before the bed's tests.
+#   run [--timeout SECONDS] [--name NAME] [--own-clock] [--] EXE [ARGS...]
+#                                 EXE in an instance of its own: a copy of the prepared prefix, its
+#                                 own Xvfb and wineserver, all ended and removed afterwards.
+#                                 --own-clock: EXE and everything it starts run with libfaketime,
+#                                 their clock moved by the offset written to the file named by
+#                                 QVX_CLOCK_FILE (the machine's own Wine only).
+#   setup [--register EXE]...     prepare, then start an instance that stays (its files in DIR
+#                                 itself), for use by hand: on $DISPLAY when set, else on an Xvfb
+#   env                           that instance's environment as export lines
+#   screenshot FILE.png           that instance's display
+#   cleanup                       ends that instance
+# DIR defaults to $QVX_WINEBED_STATE, else ./winebed; NAME to "main".
 set -euo pipefail
-shopt -s extglob
 
 script=$(readlink -f "${BASH_SOURCE[0]}")
 state=${QVX_WINEBED_STATE:-$PWD/winebed}
+bed=main
 
 die() { echo "winebed: $*" >&2; exit 2; }
 
@@ -43,20 +49,22 @@ binds=()
 while [[ $# -gt 0 && $1 == --* ]]; do
   case $1 in
     --state) state=$2; shift 2 ;;
+    --bed) bed=$2; shift 2 ;;
     --root) wine_root=$(readlink -f "$2"); shift 2 ;;
     --bind) binds+=("$2"); shift 2 ;;
     *) die "unknown option $1" ;;
   esac
 done
-[[ $# -gt 0 ]] || die "usage: winebed.sh [--state DIR] setup|run|env|cleanup ..."
+[[ $# -gt 0 ]] || die "usage: winebed.sh [--state DIR] [--bed NAME] prepare|run|setup|env|screenshot|cleanup ..."
 command=$1; shift
+[[ $bed =~ ^[A-Za-z0-9_.-]+$ ]] || die "bad bed name '$bed'"
 
 mkdir -p "$state"
 state=$(readlink -f "$state")
 template=$state/template
-prefix=$state/prefix
+prepared=$state/$bed/prepared
 logs=$state/logs
-envfile=$state/env
+mkdir -p "$logs"
 
 export WINEDEBUG=-all
 # winemenubuilder would write desktop menu entries into $HOME. Without winedbg a crashed
@@ -71,11 +79,6 @@ if [[ -n $wine_root ]]; then
   [[ -x $wine_root/usr/lib/wine/wine ]] || die "no 32-bit Wine in $wine_root: run tools/setup_wine32.sh"
   in_root=(bash "$(dirname "$script")/in_root.sh" "$wine_root" "$state" "${binds[@]}" --)
 fi
-
-# The template is rebuilt whenever Wine or this script changes.
-template_stamp() {
-  printf '%s\n%s\n%s\n' "$("${in_root[@]}" wine --version)" "$(sha256sum "$script" | cut -d' ' -f1)" "$wine_root"
-}
 
 create_template() {
   rm -rf "$template" "$template.stamp"
@@ -94,105 +97,132 @@ create_template() {
   template_stamp >"$template.stamp"
 }
 
-# A fresh working prefix per run: hard links to the template's files, except the files Wine
-# rewrites in place, which are copied.
-create_prefix() {
-  rm -rf "$prefix"
-  cp -al "$template" "$prefix"
-  # Names the server's socket directory; the working prefix gets its own.
-  rm -f "$prefix/wineserver"
-  local f
+# The template is rebuilt whenever Wine or the way it is made changes.
+template_stamp() {
+  printf '%s\n%s\n%s\n' "$("${in_root[@]}" wine --version)" \
+    "$(declare -f create_template | sha256sum | cut -d' ' -f1)" "$wine_root"
+}
+
+# Copies the template to $1, first making it when it is missing or stale. The beds of one state
+# folder share the template; whichever comes first makes it.
+copy_template() {
+  local to=$1 lock
+  exec {lock}>"$state/template.lock"
+  flock "$lock"
+  if [[ ! -f $template.stamp || $(cat "$template.stamp") != "$(template_stamp)" ]]; then
+    echo "winebed: creating the template prefix"
+    create_template
+  fi
+  copy_prefix "$template" "$to"
+  exec {lock}>&-
+}
+
+# A working copy of a prefix: hard links to its files, except the files Wine rewrites in place,
+# which are copied.
+copy_prefix() {
+  local from=$1 to=$2 f
+  rm -rf "$to"
+  cp -al "$from" "$to"
+  # Names the server's socket directory; the copy gets its own.
+  rm -f "$to/wineserver"
   while IFS= read -r -d '' f; do
-    cp --remove-destination "$template/${f#"$prefix"/}" "$f"
-  done < <(find "$prefix" -maxdepth 1 -name '*.reg' -print0; find "$prefix/drive_c/windows" -maxdepth 1 -name '*.ini' -print0)
+    cp --remove-destination "$from/${f#"$to"/}" "$f"
+  done < <(find "$to" -maxdepth 1 -name '*.reg' -print0; find "$to/drive_c/windows" -maxdepth 1 -name '*.ini' -print0)
 }
 
 # True while process $1 runs the program named $2 (a zombie counts as ended).
 is_running_as() {
   local pid=$1 name=$2 stat
   [[ -n $pid ]] && stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 1
-  # /proc/PID/stat: "pid (comm) state ...". The brackets are escaped: under extglob "*(" opens a
-  # pattern, and the test never matched (so an Xvfb or wineserver was never seen as ours).
+  # /proc/PID/stat: "pid (comm) state ...".
   local comm=${stat#*\(} ; comm=${comm%\)*}
   local rest=${stat##*) }
   [[ $comm == "$name"* && ${rest%% *} != Z ]]
 }
 
+# An instance: a prefix, an X display and a persistent wineserver, with their pids, in the
+# folder $inst; its logs are named after $inst_name.
+inst=
+inst_name=
+
 is_our_xvfb() { is_running_as "$1" Xvfb; }
 
 stop_xvfb() {
-  [[ -f $state/xvfb.pid ]] || return 0
+  [[ -f $inst/xvfb.pid ]] || return 0
   local pid
-  pid=$(cat "$state/xvfb.pid")
+  pid=$(cat "$inst/xvfb.pid")
   if is_our_xvfb "$pid"; then
     kill "$pid" 2>/dev/null || true
     wait_for 20 eval "! is_our_xvfb $pid" || kill -KILL "$pid" 2>/dev/null || true
   fi
-  rm -f "$state/xvfb.pid" "$state/xvfb.display"
+  rm -f "$inst/xvfb.pid" "$inst/xvfb.display"
 }
 
+# Prints the display. -displayfd lets Xvfb pick a free display number itself (its lock files
+# make the choice safe when several start at once).
 start_xvfb() {
-  : >"$state/xvfb.display"
-  # -displayfd lets Xvfb pick a free display number itself.
+  local log=$logs/$inst_name.xvfb.log
+  : >"$inst/xvfb.display"
   setsid "${in_root[@]}" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
-    3>"$state/xvfb.display" </dev/null >"$logs/xvfb.log" 2>&1 &
-  echo $! >"$state/xvfb.pid"
-  wait_for 20 grep -q '^[0-9]' "$state/xvfb.display" || die "Xvfb did not start; see $logs/xvfb.log"
-  echo ":$(head -n1 "$state/xvfb.display")"
+    3>"$inst/xvfb.display" </dev/null >"$log" 2>&1 &
+  echo $! >"$inst/xvfb.pid"
+  wait_for 20 grep -q '^[0-9]' "$inst/xvfb.display" || die "Xvfb did not start; see $log"
+  echo ":$(head -n1 "$inst/xvfb.display")"
 }
 
 is_our_wineserver() {
-  is_running_as "$(cat "$state/wineserver.pid" 2>/dev/null)" wineserver
+  is_running_as "$(cat "$inst/wineserver.pid" 2>/dev/null)" wineserver
 }
 
 stop_wineserver() {
-  [[ -d $prefix ]] || return 0
+  [[ -d $inst/prefix ]] || return 0
   # Scoped to this prefix: ends its server and every Windows process of the prefix.
-  WINEPREFIX=$prefix "${in_root[@]}" wineserver -k </dev/null >/dev/null 2>&1 || true
-  wait_for 20 eval '! is_our_wineserver' || echo "winebed: the wineserver of $prefix is still running" >&2
-  rm -f "$state/wineserver.pid"
+  WINEPREFIX=$inst/prefix "${in_root[@]}" wineserver -k </dev/null >/dev/null 2>&1 || true
+  wait_for 20 eval '! is_our_wineserver' || echo "winebed: the wineserver of $inst/prefix is still running" >&2
+  rm -f "$inst/wineserver.pid"
 }
 
 start_wineserver() {
-  # -p only takes effect when it starts the server itself: no other server may run for $prefix.
+  local log=$logs/$inst_name.wineserver.log
+  # -p only takes effect when it starts the server itself: no other server may run for the prefix.
   # -f keeps it in the foreground of its own session so that its pid is known.
-  WINEPREFIX=$prefix setsid "${in_root[@]}" wineserver -f -p </dev/null >>"$logs/wineserver.log" 2>&1 &
-  echo $! >"$state/wineserver.pid"
+  WINEPREFIX=$inst/prefix setsid "${in_root[@]}" wineserver -f -p </dev/null >>"$log" 2>&1 &
+  echo $! >"$inst/wineserver.pid"
   local pid=$!
-  wait_for 20 eval "[[ -S /proc/$pid/cwd/socket ]]" || die "wineserver did not start; see $logs/wineserver.log"
+  wait_for 20 eval "[[ -S /proc/$pid/cwd/socket ]]" || die "wineserver did not start; see $log"
 }
 
-# Windows programs still running in this prefix, other than Wine's own (under C:\windows\):
-# "pid command line" per line.
-# A native Wine process runs Wine's loader and shows its Windows command line. An emulated one
-# (32-bit, in the root) runs QEMU, and shows QEMU's arguments: the interpreter, then Wine's
-# loader paths, then the program's command line.
-leftover_programs() {
-  local file dir exe cmd
-  local -a args
-  for file in $(grep -lzxF "WINEPREFIX=$prefix" /proc/[0-9]*/environ 2>/dev/null); do
-    dir=${file%/environ}
-    exe=$(readlink "$dir/exe" 2>/dev/null) || continue
-    exe=${exe#"$wine_root"}
-    [[ $exe == /usr/lib/wine/wine* || ( -n $wine_root && $exe == /usr/bin/qemu-i386* ) ]] || continue
-    [[ $exe != */wineserver* ]] || continue
-    is_running_as "${dir#/proc/}" "" || continue
-    mapfile -d '' -t args <"$dir/cmdline" 2>/dev/null || continue
-    if [[ $exe == /usr/bin/qemu-* ]]; then
-      args=("${args[@]:1}")
-      while [[ ${#args[@]} -gt 0 && ${args[0]} == */wine?(64)?(-preloader) ]]; do args=("${args[@]:1}"); done
-    fi
-    cmd=${args[*]}
-    shopt -s nocasematch
-    [[ $cmd == 'C:\windows\'* ]] || echo "${dir#/proc/} $cmd"
-    shopt -u nocasematch
-  done
+# Starts the instance on a copy of prefix $1; on $DISPLAY when $2 is "shared" and it is set,
+# else on an Xvfb of its own. Exports WINEPREFIX and DISPLAY.
+start_instance() {
+  local from=$1 display_mode=$2 display
+  stop_instance  # one that a cut-short run left behind
+  mkdir -p "$inst"
+  copy_prefix "$from" "$inst/prefix"
+  if [[ $display_mode == shared && -n ${DISPLAY:-} ]]; then
+    display=$DISPLAY
+  else
+    display=$(start_xvfb)
+  fi
+  export DISPLAY=$display WINEPREFIX=$inst/prefix
+  start_wineserver
+  printf 'export WINEPREFIX=%q\nexport DISPLAY=%q\nexport WINEDEBUG=%q\nexport WINEDLLOVERRIDES=%q\n' \
+    "$WINEPREFIX" "$DISPLAY" "$WINEDEBUG" "$WINEDLLOVERRIDES" >"$inst/env"
+  if [[ -n $wine_root ]]; then
+    printf '# run wine inside the root: bash %q %q DIR... -- wine ...\n' "${in_root[1]}" "$wine_root" >>"$inst/env"
+  fi
+}
+
+stop_instance() {
+  stop_wineserver
+  stop_xvfb
+  rm -f "$inst/env"
 }
 
 load_env() {
-  [[ -f $envfile ]] || die "no test bed in $state: run setup first"
+  [[ -f $inst/env ]] || die "no test bed in $inst: run setup first"
   # shellcheck disable=SC1090
-  source "$envfile"
+  source "$inst/env"
 }
 
 # Runs a Windows program with output to files (never to a pipe: background Wine processes would
@@ -209,107 +239,122 @@ run_program() {
   if (( rc == 124 || rc == 137 )); then
     echo "winebed: $name did not finish within $seconds s"
   fi
-  # Each test starts from a prefix where none of the programs of the previous one still runs.
-  if ! wait_for 10 eval '[[ -z $(leftover_programs) ]]'; then
-    echo "winebed: still running after $name, ended with the prefix's processes:"
-    leftover_programs | sed 's/^/    /'
-    stop_wineserver
-    start_wineserver
-  fi
   return "$rc"
 }
 
+# The bed's prepared prefix, made anew: the template with each server registered. Also ends the
+# instances of the bed that a cut-short run left behind.
+prepare() {
+  local exe registers=() start
+  start=$(now_ms)
+  for exe in "$@"; do
+    [[ -f $exe ]] || die "$exe does not exist: build it first"
+    registers+=("$(readlink -f "$exe")")
+  done
+  shopt -s nullglob
+  for inst in "$state/$bed"/tests/*/; do
+    inst=${inst%/}
+    stop_instance
+    rm -rf "$inst"
+  done
+  shopt -u nullglob
+  inst=$state/$bed/preparing
+  inst_name=$bed-prepare
+  stop_instance
+  rm -rf "$inst"
+  mkdir -p "$inst"
+  # wineboot and the servers' registration may open windows: an Xvfb of our own.
+  DISPLAY=$(start_xvfb)
+  export DISPLAY
+  copy_template "$inst/prefix"
+  echo "winebed: template copied after $(( $(now_ms) - start )) ms"
+  export WINEPREFIX=$inst/prefix
+  start_wineserver
+  for exe in "${registers[@]}"; do
+    run_program 60 "$bed-register-$(basename "$exe" .exe)" "$exe" /RegServer || die "$exe /RegServer failed"
+  done
+  # The server writes the registry to disk as it ends.
+  stop_instance
+  rm -rf "$prepared"
+  mv "$inst/prefix" "$prepared"
+  rm -rf "$inst"
+  echo "winebed: bed $bed prepared after $(( $(now_ms) - start )) ms"
+}
+
 case $command in
-  setup)
+  prepare)
     registers=()
     while [[ $# -gt 0 ]]; do
       case $1 in
-        --register) registers+=("$(readlink -f "$2")"); shift 2 ;;
-        *) die "setup: unknown argument $1" ;;
+        --register) registers+=("$2"); shift 2 ;;
+        *) die "prepare: unknown argument $1" ;;
       esac
     done
-    start=$(now_ms)
-    # A previous run that was cut short may have left its processes behind.
-    stop_wineserver
-    stop_xvfb
-    rm -f "$envfile"
-    mkdir -p "$logs"
-    rm -f "$logs"/*
-
-    if [[ -n ${DISPLAY:-} ]]; then
-      display=$DISPLAY
-    else
-      display=$(start_xvfb)
-    fi
-    export DISPLAY=$display
-
-    if [[ ! -f $template.stamp || $(cat "$template.stamp") != "$(template_stamp)" ]]; then
-      echo "winebed: creating the template prefix"
-      create_template
-      echo "winebed: template ready after $(( $(now_ms) - start )) ms"
-    fi
-    create_prefix
-    start_wineserver
-    printf 'export WINEPREFIX=%q\nexport DISPLAY=%q\nexport WINEDEBUG=%q\nexport WINEDLLOVERRIDES=%q\n' \
-      "$prefix" "$display" "$WINEDEBUG" "$WINEDLLOVERRIDES" >"$envfile"
-    if [[ -n $wine_root ]]; then
-      printf '# run wine inside the root: bash %q %q DIR... -- wine ...\n' "${in_root[1]}" "$wine_root" >>"$envfile"
-    fi
-    echo "winebed: prefix $prefix on display $display ready after $(( $(now_ms) - start )) ms"
-
-    export WINEPREFIX=$prefix
-    for exe in "${registers[@]}"; do
-      [[ -f $exe ]] || die "setup: $exe does not exist (build it first)"
-      run_program 60 "register-$(basename "$exe" .exe)" "$exe" /RegServer || die "setup: $exe /RegServer failed"
-    done
-    echo "winebed: setup done after $(( $(now_ms) - start )) ms"
+    prepare "${registers[@]}"
     ;;
 
   run)
     seconds=120
     name=
-    fresh_after=
-    clock_file=
+    own_clock=
     while [[ $# -gt 0 ]]; do
       case $1 in
         --timeout) seconds=$2; shift 2 ;;
-        --clock-file) clock_file=$2; shift 2 ;;
         --name) name=$2; shift 2 ;;
-        --fresh-after) fresh_after=1; shift ;;
+        --own-clock) own_clock=1; shift ;;
         --) shift; break ;;
         *) break ;;
       esac
     done
     [[ $# -gt 0 ]] || die "run: no program given"
     [[ -n $name ]] || name=$(basename "$1" .exe)
-    load_env
-    mkdir -p "$logs"
-    if [[ -n $clock_file ]]; then
+    [[ -d $prepared ]] || die "no prepared prefix for bed $bed in $state: run prepare first"
+    inst=$state/$bed/tests/$name
+    inst_name=$name
+    trap 'stop_instance; rm -rf "$inst"' EXIT
+    start=$(now_ms)
+    start_instance "$prepared" own
+    echo "winebed: prefix $WINEPREFIX on display $DISPLAY ready after $(( $(now_ms) - start )) ms"
+    if [[ -n $own_clock ]]; then
       # The program's own processes see the clock moved by the offset in this file, which the
       # test rewrites ("+1d", "-3d"); the wineserver and the machine keep the real time.
-      [[ -f $faketime_lib && -z $wine_root ]] || die "run: --clock-file needs libfaketime ($faketime_lib) and the machine's own Wine"
+      [[ -f $faketime_lib && -z $wine_root ]] || die "run: --own-clock needs libfaketime ($faketime_lib) and the machine's own Wine"
+      clock_file=$inst/clock
       echo "+0" >"$clock_file"
       clock_env=(env "LD_PRELOAD=$faketime_lib" "FAKETIME_TIMESTAMP_FILE=$clock_file" FAKETIME_NO_CACHE=1
                  FAKETIME_DONT_FAKE_MONOTONIC=1 "QVX_CLOCK_FILE=$clock_file")
     fi
     rc=0
     run_program "$seconds" "$name" "$@" || rc=$?
-    # For a test that leaves Wine's own state spoilt (a killed COM server stays registered
-    # until every process of the prefix has ended): the next test gets a fresh wineserver.
-    if [[ -n $fresh_after ]] && is_our_wineserver; then
-      stop_wineserver
-      start_wineserver
-    fi
     exit "$rc"
     ;;
 
+  setup)
+    registers=()
+    while [[ $# -gt 0 ]]; do
+      case $1 in
+        --register) registers+=("$2"); shift 2 ;;
+        *) die "setup: unknown argument $1" ;;
+      esac
+    done
+    display=${DISPLAY:-}
+    prepare "${registers[@]}"
+    inst=$state
+    inst_name=main
+    if [[ -n $display ]]; then export DISPLAY=$display; else unset DISPLAY; fi
+    start_instance "$prepared" shared
+    echo "winebed: prefix $WINEPREFIX on display $DISPLAY ready"
+    ;;
+
   env)
+    inst=$state
     load_env
-    cat "$envfile"
+    cat "$inst/env"
     ;;
 
   screenshot)
     [[ $# -eq 1 ]] || die "screenshot: give the file to write"
+    inst=$state
     load_env
     if command -v import >/dev/null; then
       import -display "$DISPLAY" -window root "$1"
@@ -320,10 +365,9 @@ case $command in
     ;;
 
   cleanup)
-    if [[ -f $envfile ]]; then load_env; fi
-    stop_wineserver
-    stop_xvfb
-    rm -f "$envfile"
+    inst=$state
+    stop_instance
+    rm -rf "$inst/prefix"
     echo "winebed: cleaned up $state"
     ;;
 

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-bash tools/setup.sh
+bash tools/setup.sh --without-wine32
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 -j "$(nproc)" --target QuorvexV3_SysTray QuorvexSubstitute
 

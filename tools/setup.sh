@@ -2,7 +2,18 @@
 # Installs, as root on Debian 12, every package the project needs; only what is missing.
 # Never installs wine32: with it present /usr/bin/wine picks the 32-bit loader, which
 # these machines cannot execute.
+#
+# usage: setup.sh [--without-wine32]
+#   --without-wine32  leaves out the 32-bit Wine root (2 GB), which only the 32-bit build's tests
+#                     and the packaging need (tools/run.sh and the quick tests do not)
 set -euo pipefail
+
+wine32=yes
+case ${1:-} in
+  --without-wine32) wine32=no ;;
+  '') ;;
+  *) echo "usage: setup.sh [--without-wine32]" >&2; exit 2 ;;
+esac
 
 packages=(
   cmake ninja-build g++ pkg-config
@@ -37,4 +48,6 @@ if dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok in
 fi
 
 # The 32-bit Wine for the release build's tests, in a root of its own (never on the machine).
-bash "$(dirname "$0")/setup_wine32.sh"
+if [[ $wine32 == yes ]]; then
+  bash "$(dirname "$0")/setup_wine32.sh"
+fi

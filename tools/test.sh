@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
-# Runs every test: installs what is missing, builds the three presets, runs the native unit
-# tests, then the Windows tests (the Win32 layer, end to end, the installer) under Wine: the
-# 64-bit build under the machine's own Wine, then the 32-bit release build under emulated
-# 32-bit Wine.
+# Runs every test: installs what is missing, builds the presets, runs the native unit tests (plain
+# and under the sanitizers) and the Windows tests (the Win32 layer, end to end, the installer)
+# under Wine: the 64-bit build under the machine's own Wine and the 32-bit release build under
+# emulated 32-bit Wine, both at once, each Wine test in a prefix, display and wineserver of its own.
+#
+# usage: tools/test.sh [--quick]
+#   --quick  the inner loop: the native unit tests, the same under the sanitizers, and the 64-bit
+#            build's quick Wine tests (label quick: the Win32 layer, the COM smoke test and one
+#            end-to-end start of the program). No 32-bit Wine root needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+quick=
+case ${1:-} in
+  --quick) quick=1 ;;
+  '') ;;
+  *) echo "usage: tools/test.sh [--quick]" >&2; exit 2 ;;
+esac
 
 # Prints how long each part took, for the README's figures.
 timed() {
@@ -14,22 +26,62 @@ timed() {
   return $rc
 }
 
-timed bash tools/setup.sh
+if [[ -n $quick ]]; then
+  timed bash tools/setup.sh --without-wine32
+  presets=(native native-sanitize win64)
+else
+  timed bash tools/setup.sh
+  presets=(native native-sanitize win64 win32)
+fi
 
 jobs=$(nproc)
-cmake --preset native >/dev/null
-cmake --build --preset native -j "$jobs"
-cmake --preset native-sanitize >/dev/null
-cmake --build --preset native-sanitize -j "$jobs" --target native_tests
-cmake --preset win32 >/dev/null
-cmake --build --preset win32 -j "$jobs"
-cmake --preset win64 >/dev/null
-cmake --build --preset win64 -j "$jobs"
+build_start=$SECONDS
+for preset in "${presets[@]}"; do
+  cmake --preset "$preset" >/dev/null
+  if [[ $preset == native-sanitize ]]; then
+    cmake --build --preset "$preset" -j "$jobs" --target native_tests
+  else
+    cmake --build --preset "$preset" -j "$jobs"
+  fi
+done
+echo "test.sh: building took $(( SECONDS - build_start )) s"
+
+# The presets' tests run side by side, each ctest with as many jobs as there are cores: most of
+# a Wine test's time is spent waiting for the program under test. Each writes its own log.
+logs=build/test-logs
+mkdir -p "$logs"
+declare -A pids
+for preset in "${presets[@]}"; do
+  options=(--preset "$preset" -j "$jobs")
+  if [[ -n $quick && $preset == win64 ]]; then options+=(-L quick); fi
+  timed ctest "${options[@]}" >"$logs/$preset.log" 2>&1 &
+  pids[$preset]=$!
+done
+# The release check (two clean builds compared byte for byte, then a signed build) builds while
+# the Wine tests mostly wait for the programs under test.
+if [[ -z $quick ]]; then
+  timed bash tools/check_release.sh >"$logs/release.log" 2>&1 &
+  release_pid=$!
+fi
 
 status=0
-timed ctest --preset native || status=1
-timed ctest --preset native-sanitize || status=1
-timed ctest --preset win64 || status=1
-timed ctest --preset win32 || status=1
-timed bash tools/check_release.sh || status=1
+for preset in "${presets[@]}"; do
+  if wait "${pids[$preset]}"; then
+    echo "test.sh: $preset: $(grep -E 'tests passed' "$logs/$preset.log")"
+  else
+    status=1
+    echo "test.sh: $preset FAILED; its log ($logs/$preset.log):"
+    cat "$logs/$preset.log"
+  fi
+  grep "^test.sh: 'ctest" "$logs/$preset.log" || true
+done
+if [[ -z $quick ]]; then
+  if wait "$release_pid"; then
+    grep "^test.sh: " "$logs/release.log" || true
+  else
+    status=1
+    echo "test.sh: the release check FAILED; its log ($logs/release.log):"
+    cat "$logs/release.log"
+  fi
+fi
 exit $status

@@ -13,6 +13,7 @@ namespace {
 struct TestCase {
     const char* name;
     TestFunction function;
+    int shares;
 };
 
 std::vector<TestCase>& Registry() {
@@ -21,6 +22,14 @@ std::vector<TestCase>& Registry() {
 }
 
 int currentFailures = 0;
+
+// The share of the running case: the k-th of n (from 0), and whether the case asked for its rows.
+struct CurrentShare {
+    int k = 0;
+    int n = 1;
+    bool walked = false;
+};
+CurrentShare currentShare;
 
 void PrintLine(const std::string& line) {
     std::fputs(line.c_str(), stdout);
@@ -34,17 +43,57 @@ std::string FileName(const char* path) {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-bool Selected(const char* name, int argc, char** argv) {
-    if (argc <= 1) return true;
-    for (int i = 1; i < argc; ++i)
-        if (std::string_view(argv[i]) == name) return true;
-    return false;
+// A case named on the command line: "name", or "name:k/n" for the k-th of its n shares.
+struct Selection {
+    std::string name;
+    int share = 0;  // from 1; 0 for every row
+    int shares = 0;
+};
+
+Selection ParseSelection(std::string_view argument) {
+    Selection s;
+    const auto colon = argument.find(':');
+    s.name = std::string(argument.substr(0, colon));
+    if (colon != std::string_view::npos) {
+        const std::string spec(argument.substr(colon + 1));
+        if (std::sscanf(spec.c_str(), "%d/%d", &s.share, &s.shares) != 2) s.share = s.shares = -1;
+    }
+    return s;
+}
+
+// The build runs each case as a ctest entry of its own, naming every case it found in the
+// sources in QVX_CASES (comma-separated); a case it did not find would never run.
+int CasesWithoutAnEntry() {
+    const DWORD size = GetEnvironmentVariableA("QVX_CASES", nullptr, 0);
+    if (size == 0) return 0;
+    std::string value(size, '\0');
+    value.resize(GetEnvironmentVariableA("QVX_CASES", value.data(), size));
+    const std::string listed = "," + value + ",";
+    int missing = 0;
+    for (const auto& test : Registry()) {
+        if (listed.find(std::string(",") + test.name + ",") != std::string::npos) continue;
+        PrintLine(std::string("test case ") + test.name + " has no ctest entry: configure the build again");
+        ++missing;
+    }
+    return missing;
 }
 
 }  // namespace
 
-TestRegistration::TestRegistration(const char* name, TestFunction function) {
-    Registry().push_back({name, function});
+TestRegistration::TestRegistration(const char* name, TestFunction function, int shares) {
+    Registry().push_back({name, function, shares});
+}
+
+bool InShare(std::size_t row) {
+    currentShare.walked = true;
+    return static_cast<int>(row % static_cast<std::size_t>(currentShare.n)) == currentShare.k;
+}
+
+std::vector<int> Share(int count) {
+    std::vector<int> mine;
+    for (int i = 0; i < count; ++i)
+        if (InShare(static_cast<std::size_t>(i))) mine.push_back(i);
+    return mine;
 }
 
 void ReportFailure(std::string_view what, const char* file, int line) {
@@ -68,16 +117,19 @@ void Note(std::wstring_view text) {
     Note(Narrow(text));
 }
 
-int RunTests(int argc, char** argv) {
-    int passed = 0;
-    int failed = 0;
-    int selected = 0;
-    for (const auto& test : Registry()) {
-        if (!Selected(test.name, argc, argv)) continue;
-        ++selected;
-        PrintLine(std::string("[ RUN  ] ") + test.name);
-        currentFailures = 0;
-        const auto start = std::chrono::steady_clock::now();
+namespace {
+
+bool RunCase(const TestCase& test, const Selection& selection) {
+    const std::string title = selection.share ? selection.name + ":" + std::to_string(selection.share) + "/" +
+                                                    std::to_string(selection.shares)
+                                              : selection.name;
+    PrintLine("[ RUN  ] " + title);
+    currentFailures = 0;
+    currentShare = selection.share ? CurrentShare{selection.share - 1, selection.shares} : CurrentShare{};
+    const auto start = std::chrono::steady_clock::now();
+    if (selection.share && (selection.shares != test.shares || selection.share < 1 || selection.share > test.shares)) {
+        ReportFailure("no such share: the case has " + std::to_string(test.shares), test.name, 0);
+    } else {
         try {
             test.function();
         } catch (const RequireFailed&) {
@@ -87,16 +139,40 @@ int RunTests(int argc, char** argv) {
         } catch (...) {
             ReportFailure("unknown exception", test.name, 0);
         }
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now() - start).count();
-        const bool ok = currentFailures == 0;
-        (ok ? passed : failed)++;
-        PrintLine(std::string(ok ? "[ PASS ] " : "[ FAIL ] ") + test.name + " (" + std::to_string(ms) + " ms)");
+        if (test.shares > 1 && !currentShare.walked)
+            ReportFailure("the case has shares but walks no table through Share()", test.name, 0);
     }
-    if (selected < argc - 1) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start).count();
+    const bool ok = currentFailures == 0;
+    PrintLine(std::string(ok ? "[ PASS ] " : "[ FAIL ] ") + title + " (" + std::to_string(ms) + " ms)");
+    return ok;
+}
+
+}  // namespace
+
+int RunTests(int argc, char** argv) {
+    std::vector<Selection> selections;
+    for (int i = 1; i < argc; ++i) selections.push_back(ParseSelection(argv[i]));
+    int passed = 0;
+    int failed = 0;
+    std::size_t found = 0;
+    for (const auto& test : Registry()) {
+        if (selections.empty()) {
+            (RunCase(test, Selection{test.name}) ? passed : failed)++;
+            continue;
+        }
+        for (const Selection& selection : selections) {
+            if (selection.name != test.name) continue;
+            ++found;
+            (RunCase(test, selection) ? passed : failed)++;
+        }
+    }
+    if (found < selections.size()) {
         PrintLine("some named test cases do not exist");
         ++failed;
     }
+    failed += CasesWithoutAnEntry();
     PrintLine(std::to_string(passed) + " passed, " + std::to_string(failed) + " failed");
     return failed == 0 ? 0 : 1;
 }

@@ -7,25 +7,45 @@
 //   int main(int argc, char** argv) { return quorvex::testbed::RunTests(argc, argv); }
 //
 // Test cases run in the order they are defined; arguments name the cases to run (all when none).
+// A case with a long table can run in shares, each a run of the program (in a Wine prefix) of its
+// own, side by side: QVX_TEST(name, 4) declares four, the argument "name:2/4" runs the second, and
+// the case walks its table through Share(), which gives that share's rows (the 2nd, 6th, 10th...).
 // The output ends with the line "N passed, N failed"; the exit code is non-zero on any failure.
 #pragma once
 
 #include "text_and_paths.h"
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace quorvex::testbed {
 
 using TestFunction = void (*)();
 
 struct TestRegistration {
-    TestRegistration(const char* name, TestFunction function);
+    TestRegistration(const char* name, TestFunction function, int shares);
 };
+
+// Whether the current share of the case takes row `row` of its table (every row outside shares).
+bool InShare(std::size_t row);
+
+// The rows of a table (a container or an array) that the current share takes.
+template <class Rows>
+auto Share(const Rows& rows) {
+    std::vector<std::decay_t<decltype(*std::begin(rows))>> mine;
+    std::size_t i = 0;
+    for (const auto& row : rows)
+        if (InShare(i++)) mine.push_back(row);
+    return mine;
+}
+// The numbers 0 to count - 1 that the current share takes.
+std::vector<int> Share(int count);
 
 // Thrown by REQUIRE to end the current test case.
 struct RequireFailed {};
@@ -83,10 +103,12 @@ bool CheckEqual(const A& a, const B& b, const char* as, const char* bs, const ch
 
 }  // namespace quorvex::testbed
 
-#define QVX_TEST(name)                                                              \
+// QVX_TEST(name) or QVX_TEST(name, shares)
+#define QVX_TEST(...) QVX_TEST_WITH_SHARES(__VA_ARGS__, 1, )
+#define QVX_TEST_WITH_SHARES(name, shares, ...)                                     \
     static void qvx_test_##name();                                                  \
     static const ::quorvex::testbed::TestRegistration qvx_registration_##name{#name, \
-                                                                              &qvx_test_##name}; \
+                                                                              &qvx_test_##name, shares}; \
     static void qvx_test_##name()
 
 #define CHECK(condition)                                                                    \

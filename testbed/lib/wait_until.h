@@ -10,8 +10,9 @@ namespace quorvex::testbed {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// Generous: a loaded machine running Wine may be slow, and a passing test never waits this long.
-inline constexpr milliseconds kDefaultDeadline{20000};
+// Generous: a passing test never waits this long, and on a machine busy with other tests a cold
+// start under emulated 32-bit Wine (a COM server started for the program) has taken over 20 s.
+inline constexpr milliseconds kDefaultDeadline{60000};
 
 // Returns true as soon as predicate() holds, false if it still does not hold at the deadline.
 template <class Predicate>

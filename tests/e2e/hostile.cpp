@@ -51,7 +51,7 @@ bool KeysReachCalendar(const ProgramFixture& f, const std::vector<WORD>& keys, b
     const std::size_t before = ShowCount(f);
     HoldKeys(keys, milliseconds{400});
     const bool reached = expected ? WaitUntil([&] { return ShowCount(f) > before; })
-                                  : !StillTrueAfter(milliseconds{1000}, [&] { return ShowCount(f) == before; });
+                                  : !StillTrueAfter(kQuietPolls, [&] { return ShowCount(f) == before; });
     // The "pressed since the last query" bit is shared by every program. Where the options are off
     // nobody read these keys, and a copy started later would take this press for one of its own.
     for (WORD key : keys) GetAsyncKeyState(key);

@@ -38,8 +38,8 @@ std::wstring Wide(const char* text) { return std::wstring(text, text + strlen(te
 
 }  // namespace
 
-QVX_TEST(every_call_refused_is_skipped_and_the_listener_keeps_working) {
-    for (const MethodCase& c : kMethods) {
+QVX_TEST(every_call_refused_is_skipped_and_the_listener_keeps_working, 2) {
+    for (const MethodCase& c : Share(kMethods)) {
         Note(c.method);
         ProgramFixture f;
         ChildProcess& copy = f.Start({}, {{L"QVX_FAIL", Wide(c.switchName) + L"=0x80004005"}});
@@ -52,7 +52,7 @@ QVX_TEST(every_call_refused_is_skipped_and_the_listener_keeps_working) {
             CHECK(WaitUntil([&] { return f.CalendarJournal().Count("CreateInstance") >= 2; }));
         } else if (std::string_view(c.method) == "ShowCalendar") {
             // A refused request is not repeated.
-            CHECK(StillTrueAfter(milliseconds{1000}, [&] { return Shows(f.CalendarJournal()).size() == 1; }));
+            CHECK(StillTrueAfter(kQuietPolls, [&] { return Shows(f.CalendarJournal()).size() == 1; }));
         } else {
             CHECK(MenuShowWorks(f, *icon));
         }
@@ -74,9 +74,9 @@ QVX_TEST(an_about_box_that_is_no_object_is_not_called) {
     CHECK(f.CloseCopy(copy));
 }
 
-QVX_TEST(a_hang_in_any_call_holds_the_listener_for_the_hang_and_no_longer) {
+QVX_TEST(a_hang_in_any_call_holds_the_listener_for_the_hang_and_no_longer, 2) {
     constexpr std::uint64_t kHangMs = 3000;
-    for (const MethodCase& c : kMethods) {
+    for (const MethodCase& c : Share(kMethods)) {
         Note(c.method);
         ProgramFixture f;
         ChildProcess& copy = f.Start({}, {{L"QVX_HANG", Wide(c.switchName) + L"=" + std::to_wstring(kHangMs)}});
@@ -91,7 +91,10 @@ QVX_TEST(a_hang_in_any_call_holds_the_listener_for_the_hang_and_no_longer) {
         HoldKeys(kCtrlShiftC, milliseconds{500});
         REQUIRE(GetTickCount64() < call->t + kHangMs);
         WaitUntil([&] { return GetTickCount64() > call->t + kHangMs; }, milliseconds{kHangMs + 1000});
-        CHECK(StillTrueAfter(milliseconds{1200}, [&] { return Shows(f.CalendarJournal()).size() == requests; }));
+        // A creation's hang starts only when the started server gets the call, later than its
+        // ServerStart (seconds later under emulation): the listener is back once it attaches.
+        if (std::string_view(c.method) == "CreateInstance") REQUIRE(f.CalendarJournal().WaitFor("Attach").has_value());
+        CHECK(StillTrueAfter(kQuietPolls, [&] { return Shows(f.CalendarJournal()).size() == requests; }));
         // And afterwards it is the listener it was.
         if (c.action != Action::HotKey) CHECK(KeysReachCalendar(f, kCtrlShiftC, true));
         CHECK(f.CloseCopy(copy));

@@ -18,7 +18,7 @@ QVX_TEST(a_task_bar_that_appears_after_the_start_gets_the_one_icon) {
         REQUIRE(icon.has_value());
         CHECK_EQ(icon->tip, std::wstring(kTip));
         CHECK(icon->icon.has_value());
-        CHECK(StillTrueAfter(milliseconds{500}, [&] { return tray.Icons().size() == 1; }));
+        CHECK(StillTrueAfter(kQuietPolls, [&] { return tray.Icons().size() == 1; }));
         REQUIRE(PostClose(MainWindowOf(copy)));
         CHECK(copy.WaitForExit());
         CHECK(tray.Icons().empty());
@@ -28,15 +28,15 @@ QVX_TEST(a_task_bar_that_appears_after_the_start_gets_the_one_icon) {
 
 // Instances ---------------------------------------------------------------------------------
 
-QVX_TEST(thirty_pairs_started_together_leave_one_copy_with_one_icon) {
+QVX_TEST(thirty_pairs_started_together_leave_one_copy_with_one_icon, 3) {
     ProgramFixture f;
-    for (int pair = 0; pair < 30; ++pair) {
+    for ([[maybe_unused]] int pair : Share(30)) {
         ChildProcess& a = f.Start({L"/q"});
         ChildProcess& b = f.Start({L"/q"});
         REQUIRE(WaitUntil([&] { return !a.IsRunning() || !b.IsRunning(); }));
         ChildProcess& survivor = a.IsRunning() ? a : b;
         REQUIRE(f.WaitForIcon(survivor).has_value());
-        CHECK(StillTrueAfter(milliseconds{300}, [&] { return survivor.IsRunning() && f.Tray().Icons().size() == 1; }));
+        CHECK(StillTrueAfter(kQuietPolls, [&] { return survivor.IsRunning() && f.Tray().Icons().size() == 1; }));
         CHECK(a.IsRunning() != b.IsRunning());
         CHECK(f.CloseCopy(survivor));
         CHECK(f.Tray().Icons().empty());
@@ -75,7 +75,7 @@ QVX_TEST(the_notice_of_a_second_copy_closed_by_WM_CLOSE_ends_only_that_copy) {
     REQUIRE(box.has_value());
     REQUIRE(PostClose(box->window));
     CHECK(second.WaitForExit());
-    CHECK(StillTrueAfter(milliseconds{300}, [&] { return first.IsRunning() && f.Tray().Icons().size() == 1; }));
+    CHECK(StillTrueAfter(kQuietPolls, [&] { return first.IsRunning() && f.Tray().Icons().size() == 1; }));
 }
 
 // The session -------------------------------------------------------------------------------
@@ -105,7 +105,7 @@ QVX_TEST(end_of_session_is_not_blocked_and_leaves_no_icon) {
 
 // Command lines -------------------------------------------------------------------------------
 
-QVX_TEST(odd_command_lines_find_the_C_switch_only_where_a_C_is) {
+QVX_TEST(odd_command_lines_find_the_C_switch_only_where_a_C_is, 2) {
     struct Case {
         const char* name;
         std::wstring args;
@@ -119,7 +119,7 @@ QVX_TEST(odd_command_lines_find_the_C_switch_only_where_a_C_is) {
         {"embedded quotes around /c", L"\"/c\"", false},
         {"embedded quotes without C", L"a\"b\" \"q", true},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : Share(cases)) {
         Note(c.name);
         ProgramFixture f;
         REQUIRE(WriteCalendarOption(L"CheckShowInSystemTray", L"0"));

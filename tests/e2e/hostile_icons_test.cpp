@@ -69,7 +69,7 @@ bool IconShowsFile(const TrayRecorder& tray, const fs::path& file) {
 
 }  // namespace
 
-QVX_TEST(a_day_file_that_cannot_be_loaded_at_start_shows_the_program_icon_until_it_loads) {
+QVX_TEST(a_day_file_that_cannot_be_loaded_at_start_shows_the_program_icon_until_it_loads, 3) {
     struct Case {
         const char* name;
         std::function<void(const ProgramCopy&, Locked&)> spoil;
@@ -99,7 +99,7 @@ QVX_TEST(a_day_file_that_cannot_be_loaded_at_start_shows_the_program_icon_until_
         {"no icons folder", [](const ProgramCopy& c, Locked&) { fs::remove_all(c.Folder() / L"icons"); }},
         {"10 MB of garbage", [](const ProgramCopy& c, Locked&) { WriteBytes(c.IconFile(Today()), Garbage()); }},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : Share(cases)) {
         Note(c.name);
         ProgramFixture f;
         ProgramCopy copy(L"icons");

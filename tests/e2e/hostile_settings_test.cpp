@@ -103,8 +103,8 @@ void CheckOutcome(ProgramFixture& f, Reads reads) {
 
 }  // namespace
 
-QVX_TEST(each_option_as_every_type_and_shape_reads_by_the_conversion_rules) {
-    for (const Case& c : Cases()) {
+QVX_TEST(each_option_as_every_type_and_shape_reads_by_the_conversion_rules, 4) {
+    for (const Case& c : Share(Cases())) {
         Note(c.name);
         ProgramFixture f;
         UsersCalendar calendar(f);

@@ -25,7 +25,7 @@ struct HotKeyRun {
     bool Ready() { return f.CalendarJournal().WaitFor("Attach").has_value(); }
     // No request arrives while a short wait passes.
     bool NoRequest() {
-        return StillTrueAfter(milliseconds{1000}, [&] { return Shows(f.CalendarJournal()).empty(); });
+        return StillTrueAfter(kQuietPolls, [&] { return Shows(f.CalendarJournal()).empty(); });
     }
 };
 
@@ -84,7 +84,7 @@ QVX_TEST(ctrl_shift_c_over_an_ordinary_window_sends_one_request) {
     REQUIRE(notepad.BringToFront());
     REQUIRE(HoldKeys(kCtrlShiftC, kHold));
     REQUIRE(run.f.CalendarJournal().WaitFor("ShowCalendar").has_value());
-    CHECK(StillTrueAfter(milliseconds{1000}, [&] { return Shows(run.f.CalendarJournal()).size() == 1; }));
+    CHECK(StillTrueAfter(kQuietPolls, [&] { return Shows(run.f.CalendarJournal()).size() == 1; }));
     const auto shows = Shows(run.f.CalendarJournal());
     REQUIRE_EQ(shows.size(), std::size_t{1});
     CHECK(shows[0].Is("ShowCalendar", {{"trigger", "0"}, {"flag", "-1"}}));
@@ -132,7 +132,7 @@ QVX_TEST(titles_of_excel_word_and_quorvex_hold_the_request_back) {
         REQUIRE(front.BringToFront());
         REQUIRE(HoldKeys(kCtrlShiftC, kHold));
         if (c.requests) CHECK(run.f.CalendarJournal().WaitFor("ShowCalendar").has_value());
-        CHECK(StillTrueAfter(milliseconds{1000}, [&] { return Shows(run.f.CalendarJournal()).size() == c.requests; }));
+        CHECK(StillTrueAfter(kQuietPolls, [&] { return Shows(run.f.CalendarJournal()).size() == c.requests; }));
         Note(c.title);
     }
 }
@@ -145,7 +145,7 @@ QVX_TEST(held_keys_repeat_the_request_only_after_more_than_two_seconds) {
     // The calendar takes the foreground when it shows itself, and its own title holds further
     // requests back: the user keeps returning to the editor while holding the keys.
     REQUIRE(HoldKeys(kCtrlShiftC, milliseconds{5000}, [&] { notepad.BringToFront(); }));
-    REQUIRE(StillTrueAfter(milliseconds{500}, [] { return true; }));
+    REQUIRE(WaitUntil([&] { return Shows(run.f.CalendarJournal()).size() >= 2; }));
     const auto shows = Shows(run.f.CalendarJournal());
     REQUIRE(shows.size() >= 2);
     CHECK(shows.size() <= 3);
@@ -161,7 +161,7 @@ QVX_TEST(windows_c_works_alone_when_it_is_the_only_option) {
     CHECK(run.NoRequest());
     REQUIRE(HoldKeys(kWinC, kHold));
     REQUIRE(run.f.CalendarJournal().WaitFor("ShowCalendar").has_value());
-    CHECK(StillTrueAfter(milliseconds{1000}, [&] { return Shows(run.f.CalendarJournal()).size() == 1; }));
+    CHECK(StillTrueAfter(kQuietPolls, [&] { return Shows(run.f.CalendarJournal()).size() == 1; }));
 }
 
 QVX_TEST(both_options_off_means_no_shortcut) {

@@ -63,6 +63,12 @@ private:
 // something does NOT happen. Passing never depends on the machine's speed.
 bool StillTrueAfter(milliseconds wait, const std::function<bool()>& condition);
 
+// How long StillTrueAfter waits, as short as the program's timing allows. The program reads the
+// keys every 110 ms and answers a posted message at once: what it would do shows within a few polls.
+inline constexpr milliseconds kQuietPolls{500};
+// It tries to connect again every 2 s: one such period and a few polls.
+inline constexpr milliseconds kQuietRetry{2500};
+
 bool OwnedBy(HWND window, DWORD pid);
 
 // The main window of a running copy, or null.

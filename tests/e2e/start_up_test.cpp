@@ -20,7 +20,7 @@ QVX_TEST(full_start_makes_a_hidden_disabled_tool_window_and_attaches_once) {
     REQUIRE(icon.has_value());
     CHECK_EQ(icon->tip, std::wstring(kTip));
     // The poll timer's connect attempts find the connection held and call nothing.
-    CHECK(StillTrueAfter(milliseconds{2500}, [&] { return f.CalendarJournal().Count("Attach") == 1; }));
+    CHECK(StillTrueAfter(kQuietRetry, [&] { return f.CalendarJournal().Count("Attach") == 1; }));
     CHECK_EQ(f.CalendarJournal().Count("ServerStart"), std::size_t{1});
     CHECK(copy.IsRunning());
 }
@@ -49,10 +49,10 @@ QVX_TEST(second_copy_with_Q_exits_silently) {
     CHECK(first.IsRunning());
 }
 
-QVX_TEST(C_switch_with_the_tray_setting_off_closes_the_running_copy_every_time) {
+QVX_TEST(C_switch_with_the_tray_setting_off_closes_the_running_copy_every_time, 2) {
     ProgramFixture f;
     REQUIRE(WriteCalendarOption(L"CheckShowInSystemTray", L"0"));
-    for (int round = 0; round < 10; ++round) {
+    for ([[maybe_unused]] int round : Share(10)) {
         ChildProcess& running = f.Start();
         REQUIRE(f.WaitForMainWindow(running).has_value());
         ChildProcess& closer = f.Start({L"/c"});
@@ -136,7 +136,7 @@ QVX_TEST(a_calendar_that_answers_success_without_an_object_counts_as_not_connect
     ForegroundWindow notepad(L"Untitled - Notepad");
     REQUIRE(notepad.BringToFront());
     REQUIRE(HoldKeys(kCtrlShiftC, milliseconds{400}));
-    CHECK(StillTrueAfter(milliseconds{500}, [&] { return copy.IsRunning(); }));
+    CHECK(StillTrueAfter(kQuietPolls, [&] { return copy.IsRunning(); }));
     CHECK_EQ(f.CalendarJournal().Count("Attach"), std::size_t{0});
     CHECK(f.CloseCopy(copy));
     CHECK_EQ(copy.ExitCode(), std::optional<DWORD>(0));
@@ -157,7 +157,7 @@ QVX_TEST(without_a_registered_calendar_start_up_completes_silently) {
     const auto icon = f.WaitForIcon(copy);
     REQUIRE(icon.has_value());
     CHECK_EQ(icon->tip, std::wstring(kTip));
-    CHECK(StillTrueAfter(milliseconds{2500}, [&] { return ListDialogs(copy.Pid()).empty() && copy.IsRunning(); }));
+    CHECK(StillTrueAfter(kQuietRetry, [&] { return ListDialogs(copy.Pid()).empty() && copy.IsRunning(); }));
     CHECK_EQ(f.CalendarJournal().Count("ServerStart"), std::size_t{0});
 }
 

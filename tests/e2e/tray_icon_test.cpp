@@ -86,7 +86,7 @@ QVX_TEST(task_bar_broadcasts_bring_back_the_one_icon_under_its_own_identity) {
                 f.Tray().BroadcastTaskbarCreated();
         }
         REQUIRE(WaitUntil([&] { return f.Tray().EventCount() >= before + c.calls; }));
-        CHECK(StillTrueAfter(milliseconds{500}, [&] { return f.Tray().EventCount() == before + c.calls; }));
+        CHECK(StillTrueAfter(kQuietPolls, [&] { return f.Tray().EventCount() == before + c.calls; }));
         // The identity that Close will delete, redrawn at the small-icon size.
         for (const TrayEvent& e : EventsOf(f.Tray(), icon->owner)) CHECK_EQ(e.record.id, icon->id);
         const auto icons = f.Tray().Icons();

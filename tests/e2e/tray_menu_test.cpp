@@ -50,7 +50,7 @@ QVX_TEST(right_button_release_opens_the_menu_with_its_four_items) {
     Clicking c;
     REQUIRE(c.Ready());
     REQUIRE(PostTrayCallback(*c.icon, WM_RBUTTONDOWN));
-    CHECK(StillTrueAfter(milliseconds{800}, [] { return FindOpenMenu() == nullptr; }));
+    CHECK(StillTrueAfter(kQuietPolls, [] { return FindOpenMenu() == nullptr; }));
     const std::size_t before = c.menus.MenuCount();
     REQUIRE(PostTrayCallback(*c.icon, WM_RBUTTONUP));
     const auto menu = c.menus.WaitForMenu(before);
@@ -88,7 +88,7 @@ QVX_TEST(clicks_route_by_button) {
         REQUIRE(c.Ready());
         REQUIRE(PostTrayCallbacks(*c.icon, k.messages));
         if (k.requests) CHECK(WaitUntil([&] { return Shows(c.f.CalendarJournal()).size() == k.requests; }));
-        CHECK(StillTrueAfter(milliseconds{800}, [&] { return Shows(c.f.CalendarJournal()).size() == k.requests; }));
+        CHECK(StillTrueAfter(kQuietPolls, [&] { return Shows(c.f.CalendarJournal()).size() == k.requests; }));
         for (const JournalEntry& show : Shows(c.f.CalendarJournal()))
             CHECK(show.Is("ShowCalendar", {{"trigger", "1"}, {"flag", "-1"}}));
         CHECK(FindOpenMenu() == nullptr);
@@ -100,7 +100,7 @@ QVX_TEST(show_sends_the_same_request_as_a_left_click) {
     REQUIRE(c.Ready());
     REQUIRE(c.Choose(0));
     REQUIRE(c.f.CalendarJournal().WaitFor("ShowCalendar").has_value());
-    CHECK(StillTrueAfter(milliseconds{800}, [&] { return Shows(c.f.CalendarJournal()).size() == 1; }));
+    CHECK(StillTrueAfter(kQuietPolls, [&] { return Shows(c.f.CalendarJournal()).size() == 1; }));
     const auto shows = Shows(c.f.CalendarJournal());
     REQUIRE_EQ(shows.size(), std::size_t{1});
     CHECK(shows[0].Is("ShowCalendar", {{"trigger", "1"}, {"flag", "-1"}}));
@@ -133,7 +133,7 @@ QVX_TEST(options_use_an_object_of_their_own_and_take_effect_at_once) {
     // an earlier test and queried by nobody since would pair with this C. Reading it clears it.
     GetAsyncKeyState(VK_LWIN);
     REQUIRE(HoldKeys(kCtrlShiftC, milliseconds{400}));
-    CHECK(StillTrueAfter(milliseconds{800}, [&] { return Shows(c.f.CalendarJournal()).empty(); }));
+    CHECK(StillTrueAfter(kQuietPolls, [&] { return Shows(c.f.CalendarJournal()).empty(); }));
     REQUIRE(HoldKeys(kWinC, milliseconds{400}));
     const auto show = c.f.CalendarJournal().WaitFor("ShowCalendar");
     REQUIRE(show.has_value());
@@ -189,7 +189,7 @@ QVX_TEST(close_asks_first_and_keeps_running_on_cancel_or_escape) {
         CHECK(box->Button(IDCANCEL) != nullptr);
         CHECK(escape ? SendEscapeTo(box->window) : PressDialogButton(box->window, IDCANCEL));
         CHECK(WaitForWindowGone(box->window));
-        CHECK(StillTrueAfter(milliseconds{500}, [&] { return c.copy->IsRunning(); }));
+        CHECK(StillTrueAfter(kQuietPolls, [&] { return c.copy->IsRunning(); }));
         CHECK(c.f.Tray().FindIcon(c.icon->owner, c.icon->id).has_value());
     }
 }
