@@ -72,6 +72,9 @@ def main():
     p.add_argument("--epoch", type=int, required=True)
     p.add_argument("--entries", action="append")
     args = p.parse_args()
+    if not os.path.isdir(args.schemas):
+        sys.exit(f"FAIL the published schemas are not in {args.schemas}: give their folder with "
+                 "QVX_WINGET_SCHEMAS (cmake -D or the environment)")
 
     documents = load(args)
     installer = documents["installer"]
