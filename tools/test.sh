@@ -57,12 +57,6 @@ for preset in "${presets[@]}"; do
   timed ctest "${options[@]}" >"$logs/$preset.log" 2>&1 &
   pids[$preset]=$!
 done
-# The release check (two clean builds compared byte for byte, then a signed build) builds while
-# the Wine tests mostly wait for the programs under test.
-if [[ -z $quick ]]; then
-  timed bash tools/check_release.sh >"$logs/release.log" 2>&1 &
-  release_pid=$!
-fi
 
 status=0
 for preset in "${presets[@]}"; do
@@ -75,13 +69,10 @@ for preset in "${presets[@]}"; do
   fi
   grep "^test.sh: 'ctest" "$logs/$preset.log" || true
 done
+# The release check (two clean builds compared byte for byte, then a signed build) comes after
+# the Wine tests: two more builds beside them would starve the programs under test on a 2-core
+# machine and turn their deadlines into luck.
 if [[ -z $quick ]]; then
-  if wait "$release_pid"; then
-    grep "^test.sh: " "$logs/release.log" || true
-  else
-    status=1
-    echo "test.sh: the release check FAILED; its log ($logs/release.log):"
-    cat "$logs/release.log"
-  fi
+  timed bash tools/check_release.sh || status=1
 fi
 exit $status
