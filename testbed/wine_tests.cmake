@@ -2,7 +2,7 @@
 #
 #   qvx_add_wine_test(NAME <name> COMMAND <target-or-exe> [<arg>...] [ARGS <arg>...]
 #                     [TIMEOUT <seconds>] [ENVIRONMENT <NAME=value>...] [BED <bed>] [OWN_CLOCK]
-#                     [EACH_CASE] [QUICK])
+#                     [EACH_CASE] [QUICK] [FIXTURES_SETUP <fixture>])
 #
 # Adds a ctest test that runs the program under Wine through winebed.sh run: in a Wine prefix,
 # X display and persistent wineserver of its own (a copy of the bed's prepared prefix, made by
@@ -23,7 +23,8 @@
 # program's output is printed before anything is cut off. OWN_CLOCK runs the program with
 # libfaketime: it moves its own clock (and that of everything it starts) by writing an offset to
 # the file QVX_CLOCK_FILE names (winebed.sh run --own-clock). QUICK puts the test in the quick
-# tier too (label quick: tools/test.sh --quick).
+# tier too (label quick: tools/test.sh --quick). FIXTURES_SETUP makes every entry of the test a
+# setup of <fixture>, for tests that check what it left behind.
 #
 #   qvx_add_wine_bed(NAME <bed> SUBSTITUTE <target-or-exe>)
 #
@@ -114,7 +115,7 @@ function(_qvx_test_cases out target)
 endfunction()
 
 function(qvx_add_wine_test)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "OWN_CLOCK;EACH_CASE;QUICK" "NAME;TIMEOUT;BED" "COMMAND;ARGS;ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "OWN_CLOCK;EACH_CASE;QUICK" "NAME;TIMEOUT;BED;FIXTURES_SETUP" "COMMAND;ARGS;ENVIRONMENT")
   if(NOT arg_NAME OR NOT arg_COMMAND)
     message(FATAL_ERROR "qvx_add_wine_test: NAME and COMMAND are required")
   endif()
@@ -187,6 +188,9 @@ function(qvx_add_wine_test)
     TIMEOUT ${ctest_timeout}
     LABELS "${labels}"
     ENVIRONMENT "${environment}")
+  if(arg_FIXTURES_SETUP)
+    set_tests_properties(${entries} PROPERTIES FIXTURES_SETUP ${arg_FIXTURES_SETUP})
+  endif()
 endfunction()
 
 if(TARGET QuorvexSubstitute)

@@ -92,6 +92,13 @@ create_template() {
   # inherits it, but one started by hand from the prefix may not).
   WINEPREFIX=$template "${in_root[@]}" wine reg add 'HKCU\Software\Wine\DllOverrides' /v winedbg.exe /t REG_SZ /d '' /f \
     </dev/null >>"$logs/wineboot.log" 2>&1 || die "reg add failed; see $logs/wineboot.log"
+  # Services that nothing under test uses (the event log, device and USB/HID buses, the network
+  # drivers) cost every instance about 0.4 s of processor time at its start: not started.
+  local service
+  for service in Eventlog PlugPlay NDIS nsiproxy winebus winehid wineusb; do
+    WINEPREFIX=$template "${in_root[@]}" wine reg add "HKLM\\System\\CurrentControlSet\\Services\\$service" \
+      /v Start /t REG_DWORD /d 4 /f </dev/null >>"$logs/wineboot.log" 2>&1 || die "reg add failed; see $logs/wineboot.log"
+  done
   # The server writes the registry to disk when it exits.
   WINEPREFIX=$template "${in_root[@]}" wineserver -w
   template_stamp >"$template.stamp"

@@ -80,7 +80,8 @@ std::size_t ProgramFixture::CountCalls(std::uint32_t owner, std::uint32_t messag
 }
 
 bool StillTrueAfter(milliseconds wait, const std::function<bool()>& condition) {
-    return !WaitUntil([&] { return !condition(); }, wait);
+    // Looks for a lapse, which may be brief: polled more often than a wait for a lasting state.
+    return !WaitUntil([&] { return !condition(); }, wait, milliseconds{10});
 }
 
 bool OwnedBy(HWND window, DWORD pid) {

@@ -65,10 +65,9 @@ QVX_TEST(right_button_release_opens_the_menu_with_its_four_items) {
         CHECK(!menu->items[i].IsChecked());
         CHECK(!menu->items[i].IsDefault());
     }
-    // Now and then (about one run in ten, side by side with other tests) Wine's menu closes by
-    // itself a moment after it opened, so Escape here only tidies up: the menu is shut either way,
-    // and the Options case below checks that Escape closes it.
-    DismissMenu();
+    // The hook reports the menu as it is filled, before its window shows: Escape needs the window.
+    REQUIRE(WaitForOpenMenu());
+    CHECK(DismissMenu());
     CHECK(WaitForNoOpenMenu());
     CHECK(Shows(c.f.CalendarJournal()).empty());
 }

@@ -79,11 +79,14 @@ private:
     TrayRecorder tray_;
 };
 
-// What the installer wrote into the Apps list, for the package manager's manifests' check
-// (QVX_INSTALLED_ENTRIES, one "scope|value name|value" line each).
+// What the installer wrote into the Apps list, for the package manager's manifests' check: in
+// the folder QVX_INSTALLED_ENTRIES, a file per scope with one "scope|value name|value" line each.
+// Each scope is installed by a share of its own, so each writes its own file.
 void RecordUninstallEntry(const Installation& install) {
     if (!EnvironmentValue(L"QVX_INSTALLED_ENTRIES")) return;
-    std::ofstream out(std::filesystem::path(PathFromEnvironment(L"QVX_INSTALLED_ENTRIES")), std::ios::app);
+    const std::filesystem::path folder(PathFromEnvironment(L"QVX_INSTALLED_ENTRIES"));
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder / (Narrow(Name(install.Of())) + ".txt"), std::ios::trunc);
     const std::wstring key = kUninstallKey;
     out << Narrow(Name(install.Of())) << "|ProductCode|" << Narrow(key.substr(key.rfind(L'\\') + 1)) << "\n";
     for (const wchar_t* name : {L"DisplayName", L"Publisher", L"DisplayVersion"})
@@ -93,8 +96,8 @@ void RecordUninstallEntry(const Installation& install) {
 
 }  // namespace
 
-QVX_TEST(silent_install_then_uninstall_over_a_running_copy_leaves_nothing_of_ours) {
-    for (Scope scope : kScopes) {
+QVX_TEST(silent_install_then_uninstall_over_a_running_copy_leaves_nothing_of_ours, 2) {
+    for (Scope scope : Share(kScopes)) {
         Note(std::wstring(L"scope ") + Name(scope));
         Session s;
         const Installation install(scope);
@@ -138,8 +141,8 @@ QVX_TEST(silent_install_then_uninstall_over_a_running_copy_leaves_nothing_of_our
     }
 }
 
-QVX_TEST(upgrade_over_a_running_copy_keeps_the_scope_closes_it_and_starts_the_new_one) {
-    for (Scope scope : kScopes) {
+QVX_TEST(upgrade_over_a_running_copy_keeps_the_scope_closes_it_and_starts_the_new_one, 2) {
+    for (Scope scope : Share(kScopes)) {
         Note(std::wstring(L"scope ") + Name(scope));
         Session s;
         const Installation install(scope);
@@ -170,8 +173,8 @@ QVX_TEST(upgrade_over_a_running_copy_keeps_the_scope_closes_it_and_starts_the_ne
     }
 }
 
-QVX_TEST(the_other_scope_over_an_installed_copy_is_refused_and_changes_nothing) {
-    for (Scope scope : kScopes) {
+QVX_TEST(the_other_scope_over_an_installed_copy_is_refused_and_changes_nothing, 2) {
+    for (Scope scope : Share(kScopes)) {
         Note(std::wstring(L"installed for ") + Name(scope));
         Session s;
         const Installation install(scope);
@@ -186,10 +189,11 @@ QVX_TEST(the_other_scope_over_an_installed_copy_is_refused_and_changes_nothing) 
     }
 }
 
-QVX_TEST(with_pages_an_upgrade_over_a_running_copy_starts_it_again_only_when_the_finish_page_says_so) {
+QVX_TEST(with_pages_an_upgrade_over_a_running_copy_starts_it_again_only_when_the_finish_page_says_so, 2) {
     const std::wstring version = Expected(L"QVX_PACKAGE_VERSION").value();
     const std::wstring product = kProductName;
-    for (const bool start : {false, true}) {
+    constexpr bool kStartTicked[] = {false, true};
+    for (const bool start : Share(kStartTicked)) {
         Note(start ? "Start ticked" : "Start unticked");
         Session s;
         const Installation install(Scope::CurrentUser);
@@ -201,14 +205,17 @@ QVX_TEST(with_pages_an_upgrade_over_a_running_copy_starts_it_again_only_when_the
         const auto shown = WaitForTopWindow(product + L" " + version + L" Setup");
         REQUIRE(shown.has_value());
         const InstallerWindow window(shown->window);
-        CHECK_EQ(window.BrandingText(), product + L" " + version);
+        // The window gets its title before its page and bottom line are filled in.
         bool saysWhatItDoes = false;
         bool stockText = false;
-        for (const std::wstring& text : window.Texts()) {
-            saysWhatItDoes |= text.find(L"Setup installs the program for you alone or for everyone") != std::wstring::npos;
-            stockText |= text.find(L"system files") != std::wstring::npos;
-        }
-        CHECK(saysWhatItDoes);
+        CHECK(WaitUntil([&] {
+            for (const std::wstring& text : window.Texts()) {
+                saysWhatItDoes |= text.find(L"Setup installs the program for you alone or for everyone") != std::wstring::npos;
+                stockText |= text.find(L"system files") != std::wstring::npos;
+            }
+            return saysWhatItDoes && !window.BrandingText().empty();
+        }));
+        CHECK_EQ(window.BrandingText(), product + L" " + version);
         CHECK(!stockText);
 
         // Welcome, parts, folder (the installed copy decides the scope: no page for it), then
@@ -235,8 +242,4 @@ QVX_TEST(with_pages_an_upgrade_over_a_running_copy_starts_it_again_only_when_the
     }
 }
 
-int main(int argc, char** argv) {
-    // This run's entries only.
-    if (EnvironmentValue(L"QVX_INSTALLED_ENTRIES")) DeleteFileW(PathFromEnvironment(L"QVX_INSTALLED_ENTRIES").c_str());
-    return RunTests(argc, argv);
-}
+int main(int argc, char** argv) { return RunTests(argc, argv); }
