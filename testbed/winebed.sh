@@ -83,25 +83,35 @@ fi
 create_template() {
   rm -rf "$template" "$template.stamp"
   mkdir -p "$template"
-  WINEPREFIX=$template "${in_root[@]}" wineboot -i </dev/null >"$logs/wineboot.log" 2>&1 \
-    || die "wineboot failed; see $logs/wineboot.log"
+  : >"$logs/wineboot.log"
+  # One server for every step, ended at the end: a step that started just as the previous step's
+  # server was leaving (a few seconds after its last client) could fail.
+  in_template wineserver -p || template_failed "wineserver"
+  in_template wineboot -i || template_failed "wineboot"
   # Without a window manager, hiding or destroying a managed window stalls about 2 s.
-  WINEPREFIX=$template "${in_root[@]}" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
-    </dev/null >>"$logs/wineboot.log" 2>&1 || die "reg add failed; see $logs/wineboot.log"
+  in_template wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f || template_failed "reg add"
   # The same for processes started without this script's environment (a server started by COM
   # inherits it, but one started by hand from the prefix may not).
-  WINEPREFIX=$template "${in_root[@]}" wine reg add 'HKCU\Software\Wine\DllOverrides' /v winedbg.exe /t REG_SZ /d '' /f \
-    </dev/null >>"$logs/wineboot.log" 2>&1 || die "reg add failed; see $logs/wineboot.log"
+  in_template wine reg add 'HKCU\Software\Wine\DllOverrides' /v winedbg.exe /t REG_SZ /d '' /f || template_failed "reg add"
   # Services that nothing under test uses (the event log, device and USB/HID buses, the network
   # drivers) cost every instance about 0.4 s of processor time at its start: not started.
   local service
   for service in Eventlog PlugPlay NDIS nsiproxy winebus winehid wineusb; do
-    WINEPREFIX=$template "${in_root[@]}" wine reg add "HKLM\\System\\CurrentControlSet\\Services\\$service" \
-      /v Start /t REG_DWORD /d 4 /f </dev/null >>"$logs/wineboot.log" 2>&1 || die "reg add failed; see $logs/wineboot.log"
+    in_template wine reg add "HKLM\\System\\CurrentControlSet\\Services\\$service" /v Start /t REG_DWORD /d 4 /f \
+      || template_failed "reg add"
   done
-  # The server writes the registry to disk when it exits.
-  WINEPREFIX=$template "${in_root[@]}" wineserver -w
+  # The server writes the registry to disk as it ends.
+  in_template wineserver -k || true
+  in_template wineserver -w || true
   template_stamp >"$template.stamp"
+}
+
+in_template() { WINEPREFIX=$template "${in_root[@]}" "$@" </dev/null >>"$logs/wineboot.log" 2>&1; }
+
+# The log goes with the message: the state folder may be gone by the time anyone looks.
+template_failed() {
+  die "$1 failed while making the template prefix; the end of $logs/wineboot.log:
+$(tail -n 20 "$logs/wineboot.log")"
 }
 
 # The template is rebuilt whenever Wine or the way it is made changes.
