@@ -66,7 +66,9 @@ prepared=$state/$bed/prepared
 logs=$state/logs
 mkdir -p "$logs"
 
-export WINEDEBUG=-all
+# QVX_WINEDEBUG: Wine's debug channels for a look at what Wine does, e.g. +menu,+win,+event,+timestamp,+pid
+# (every process of the instance writes them to the test program's stderr log).
+export WINEDEBUG=${QVX_WINEDEBUG:--all}
 # winemenubuilder would write desktop menu entries into $HOME. Without winedbg a crashed
 # program ends (and its test fails) instead of sitting frozen under the crash debugger.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"

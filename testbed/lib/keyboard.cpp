@@ -57,6 +57,13 @@ bool KeyDown(WORD virtualKey) { return Send(virtualKey, false); }
 bool KeyUp(WORD virtualKey) { return Send(virtualKey, true); }
 bool TapKey(WORD virtualKey) { return KeyDown(virtualKey) && KeyUp(virtualKey); }
 
+bool PostKeyPress(HWND window, WORD virtualKey) {
+    const LPARAM down = 1 | (static_cast<LPARAM>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC)) << 16);
+    if (!PostMessageW(window, WM_KEYDOWN, virtualKey, down)) return false;
+    PostMessageW(window, WM_KEYUP, virtualKey, down | static_cast<LPARAM>(0xC0000000u));
+    return true;
+}
+
 bool PressCombo(const std::vector<WORD>& keys, std::chrono::milliseconds hold) {
     bool ok = true;
     for (WORD key : keys) ok = KeyDown(key) && ok;

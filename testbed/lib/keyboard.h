@@ -20,6 +20,11 @@ bool TapKey(WORD virtualKey);
 // every 110 ms needs a hold of at least 300 ms to see them.
 bool PressCombo(const std::vector<WORD>& keys, std::chrono::milliseconds hold);
 
+// A key pressed and released in one window's queue, as PostMessage gives it (no SendInput, so
+// the foreground does not matter). True when the key-down was posted: a menu or a dialog that
+// ends on the key-down destroys its window at once, and then the key-up has nowhere to go.
+bool PostKeyPress(HWND window, WORD virtualKey);
+
 // "ctrl+shift+c", "win+c", "escape", "down", "enter", "f5": the virtual keys, or nothing for an
 // unknown name.
 std::optional<std::vector<WORD>> ParseCombo(std::string_view text);

@@ -1,5 +1,6 @@
 #include "menu_reader.h"
 
+#include "keyboard.h"
 #include "menu_hook_protocol.h"
 #include "text_and_paths.h"
 
@@ -33,12 +34,6 @@ BOOL CALLBACK FindVisibleMenu(HWND window, LPARAM param) {
         return FALSE;
     }
     return TRUE;
-}
-
-bool PostKey(HWND window, WORD key) {
-    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
-    return PostMessageW(window, WM_KEYDOWN, key, scan | 1) != FALSE &&
-           PostMessageW(window, WM_KEYUP, key, scan | 1 | static_cast<LPARAM>(0xC0000000u)) != FALSE;
 }
 
 std::wstring DefaultHookPath() {
@@ -177,13 +172,13 @@ bool ChooseMenuItem(const PopupMenu& menu, std::size_t index) {
     HWND window = FindOpenMenu();
     if (!window) return false;
     for (std::size_t i = 0; i <= index; ++i)
-        if (!menu.items[i].IsSeparator() && !PostKey(window, VK_DOWN)) return false;
-    return PostKey(window, VK_RETURN);
+        if (!menu.items[i].IsSeparator() && !PostKeyPress(window, VK_DOWN)) return false;
+    return PostKeyPress(window, VK_RETURN);
 }
 
 bool DismissMenu() {
     HWND window = FindOpenMenu();
-    return window && PostKey(window, VK_ESCAPE);
+    return window && PostKeyPress(window, VK_ESCAPE);
 }
 
 }  // namespace quorvex::testbed

@@ -1,5 +1,6 @@
 #include "message_box.h"
 
+#include "keyboard.h"
 #include "top_windows.h"
 
 #include <algorithm>
@@ -97,9 +98,7 @@ bool PressDialogButton(HWND box, int id) {
 bool SendEscapeTo(HWND box) {
     HWND target = GetDlgItem(box, IDCANCEL);
     if (!target) target = box;
-    const LPARAM down = 1 | (static_cast<LPARAM>(MapVirtualKeyW(VK_ESCAPE, MAPVK_VK_TO_VSC)) << 16);
-    return PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, down) != FALSE &&
-           PostMessageW(target, WM_KEYUP, VK_ESCAPE, down | static_cast<LPARAM>(0xC0000000u)) != FALSE;
+    return PostKeyPress(target, VK_ESCAPE);
 }
 
 }  // namespace quorvex::testbed
