@@ -263,10 +263,13 @@ run_program() {
 
 # The bed's prepared prefix, made anew: the template with each server registered. Also ends the
 # instances of the bed that a cut-short run left behind.
+# Arguments: --register EXE, any number of times.
 prepare() {
   local exe registers=() start
   start=$(now_ms)
-  for exe in "$@"; do
+  while [[ $# -gt 0 ]]; do
+    [[ $1 == --register && $# -ge 2 ]] || die "$command: unknown argument $1"
+    exe=$2; shift 2
     [[ -f $exe ]] || die "$exe does not exist: build it first"
     registers+=("$(readlink -f "$exe")")
   done
@@ -302,14 +305,7 @@ prepare() {
 
 case $command in
   prepare)
-    registers=()
-    while [[ $# -gt 0 ]]; do
-      case $1 in
-        --register) registers+=("$2"); shift 2 ;;
-        *) die "prepare: unknown argument $1" ;;
-      esac
-    done
-    prepare "${registers[@]}"
+    prepare "$@"
     ;;
 
   run)
@@ -349,15 +345,8 @@ case $command in
     ;;
 
   setup)
-    registers=()
-    while [[ $# -gt 0 ]]; do
-      case $1 in
-        --register) registers+=("$2"); shift 2 ;;
-        *) die "setup: unknown argument $1" ;;
-      esac
-    done
     display=${DISPLAY:-}
-    prepare "${registers[@]}"
+    prepare "$@"
     inst=$state
     inst_name=main
     if [[ -n $display ]]; then export DISPLAY=$display; else unset DISPLAY; fi

@@ -94,49 +94,58 @@ void RecordUninstallEntry(const Installation& install) {
             << "\n";
 }
 
+// A session in which one scope was installed silently before anything else: the installer's
+// exit code, and that scope's installation and the other's.
+struct InstalledSession : Session {
+    explicit InstalledSession(Scope scope)
+        : install(scope), other(scope == Scope::AllUsers ? Scope::CurrentUser : Scope::AllUsers),
+          installed(install.InstallSilently()) {}
+    const Installation install;
+    const Installation other;
+    const std::optional<DWORD> installed;
+};
+
 }  // namespace
 
 QVX_TEST(silent_install_then_uninstall_over_a_running_copy_leaves_nothing_of_ours, 2) {
     for (Scope scope : Share(kScopes)) {
         Note(std::wstring(L"scope ") + Name(scope));
-        Session s;
-        const Installation install(scope);
-        const Installation other(scope == Scope::AllUsers ? Scope::CurrentUser : Scope::AllUsers);
-        REQUIRE_EQ(install.InstallSilently(), std::optional<DWORD>{0});
+        InstalledSession s(scope);
+        REQUIRE_EQ(s.installed, std::optional<DWORD>{0});
         // Nothing ran before, so a silent install starts nothing.
         CHECK(!ProgramProcessRuns());
 
-        for (const std::wstring& file : {install.Program(), install.Folder() + L"\\README.txt",
-                                         install.Folder() + L"\\LICENSE.txt", install.Folder() + L"\\uninstall.exe",
-                                         install.Folder() + L"\\icons\\quorvex1.ico",
-                                         install.Folder() + L"\\icons\\quorvex31.ico", install.Shortcut()})
+        const std::wstring& folder = s.install.Folder();
+        for (const std::wstring& file : {s.install.Program(), folder + L"\\README.txt", folder + L"\\LICENSE.txt",
+                                         folder + L"\\uninstall.exe", folder + L"\\icons\\quorvex1.ico",
+                                         folder + L"\\icons\\quorvex31.ico", s.install.Shortcut()})
             CHECK(FileExists(file));
-        CHECK_EQ(install.RunValue(), std::optional<std::wstring>{install.ExpectedRunCommand()});
-        CHECK_EQ(install.UninstallValue(L"DisplayName"), std::optional<std::wstring>{kProductName});
-        CHECK_EQ(install.UninstallValue(L"DisplayVersion"), Expected(L"QVX_PACKAGE_VERSION"));
-        CHECK_EQ(install.UninstallValue(L"Publisher"), Expected(L"QVX_PUBLISHER"));
-        CHECK_EQ(install.UninstallValue(L"InstallLocation"), std::optional<std::wstring>{install.Folder()});
-        CHECK_EQ(install.UninstallValue(L"UninstallString"),
-                 std::optional<std::wstring>{L"\"" + install.Folder() + L"\\uninstall.exe\""});
+        CHECK_EQ(s.install.RunValue(), std::optional<std::wstring>{s.install.ExpectedRunCommand()});
+        CHECK_EQ(s.install.UninstallValue(L"DisplayName"), std::optional<std::wstring>{kProductName});
+        CHECK_EQ(s.install.UninstallValue(L"DisplayVersion"), Expected(L"QVX_PACKAGE_VERSION"));
+        CHECK_EQ(s.install.UninstallValue(L"Publisher"), Expected(L"QVX_PUBLISHER"));
+        CHECK_EQ(s.install.UninstallValue(L"InstallLocation"), std::optional<std::wstring>{folder});
+        CHECK_EQ(s.install.UninstallValue(L"UninstallString"),
+                 std::optional<std::wstring>{L"\"" + folder + L"\\uninstall.exe\""});
         // The folder's size in KB, as Settings shows it.
-        CHECK_EQ(install.UninstallNumber(L"EstimatedSize"),
-                 std::optional<std::uint32_t>{static_cast<std::uint32_t>(FolderBytes(install.Folder()) / 1024)});
-        CHECK(!other.AnythingLeft());
-        RecordUninstallEntry(install);
+        CHECK_EQ(s.install.UninstallNumber(L"EstimatedSize"),
+                 std::optional<std::uint32_t>{static_cast<std::uint32_t>(FolderBytes(folder) / 1024)});
+        CHECK(!s.other.AnythingLeft());
+        RecordUninstallEntry(s.install);
 
-        ChildProcess copy = Session::StartAsAtLogon(install);
+        ChildProcess copy = Session::StartAsAtLogon(s.install);
         const auto icon = s.WaitForIconOf(copy.Pid());
         REQUIRE(icon.has_value());
         CHECK(icon->icon.has_value());
         CHECK_EQ(icon->tip, std::wstring(kTipWithWindowsKey));
 
-        REQUIRE(install.UninstallSilently());
+        REQUIRE(s.install.UninstallSilently());
         // Closed by WM_CLOSE: a clean exit that took its icon away, not a killed process.
         CHECK(copy.WaitForExit());
         CHECK_EQ(copy.ExitCode(), std::optional<DWORD>{0});
         CHECK(s.DeletedIconOf(icon->owner));
-        CHECK(!install.AnythingLeft());
-        CHECK(!other.AnythingLeft());
+        CHECK(!s.install.AnythingLeft());
+        CHECK(!s.other.AnythingLeft());
         CHECK_EQ(ReadCalendarOption(kCalendarOption), std::optional<std::wstring>{L"False"});
     }
 }
@@ -144,11 +153,9 @@ QVX_TEST(silent_install_then_uninstall_over_a_running_copy_leaves_nothing_of_our
 QVX_TEST(upgrade_over_a_running_copy_keeps_the_scope_closes_it_and_starts_the_new_one, 2) {
     for (Scope scope : Share(kScopes)) {
         Note(std::wstring(L"scope ") + Name(scope));
-        Session s;
-        const Installation install(scope);
-        const Installation other(scope == Scope::AllUsers ? Scope::CurrentUser : Scope::AllUsers);
-        REQUIRE_EQ(install.InstallSilently(), std::optional<DWORD>{0});
-        ChildProcess old = Session::StartAsAtLogon(install);
+        InstalledSession s(scope);
+        REQUIRE_EQ(s.installed, std::optional<DWORD>{0});
+        ChildProcess old = Session::StartAsAtLogon(s.install);
         const auto oldIcon = s.WaitForIconOf(old.Pid());
         REQUIRE(oldIcon.has_value());
 
@@ -157,17 +164,17 @@ QVX_TEST(upgrade_over_a_running_copy_keeps_the_scope_closes_it_and_starts_the_ne
         CHECK(old.WaitForExit());
         CHECK_EQ(old.ExitCode(), std::optional<DWORD>{0});
         CHECK(s.DeletedIconOf(oldIcon->owner));
-        CHECK(install.UninstallEntryExists());
-        CHECK(!other.AnythingLeft());
+        CHECK(s.install.UninstallEntryExists());
+        CHECK(!s.other.AnythingLeft());
 
         std::optional<WindowInfo> main;
         REQUIRE(WaitUntil([&] { return (main = FindMainWindow(old.Pid())).has_value(); }));
-        CHECK_EQ(ProcessImage(main->pid), install.Program());
+        CHECK_EQ(ProcessImage(main->pid), s.install.Program());
         const auto icon = s.WaitForIconOf(main->pid);
         REQUIRE(icon.has_value());
         CHECK_EQ(s.Tray().Icons().size(), std::size_t{1});
 
-        REQUIRE(install.UninstallSilently());
+        REQUIRE(s.install.UninstallSilently());
         CHECK(WaitForProcessExit(main->pid));
         CHECK(s.Tray().Icons().empty());
     }
@@ -176,16 +183,14 @@ QVX_TEST(upgrade_over_a_running_copy_keeps_the_scope_closes_it_and_starts_the_ne
 QVX_TEST(the_other_scope_over_an_installed_copy_is_refused_and_changes_nothing, 2) {
     for (Scope scope : Share(kScopes)) {
         Note(std::wstring(L"installed for ") + Name(scope));
-        Session s;
-        const Installation install(scope);
-        const Installation other(scope == Scope::AllUsers ? Scope::CurrentUser : Scope::AllUsers);
-        REQUIRE_EQ(install.InstallSilently(), std::optional<DWORD>{0});
+        InstalledSession s(scope);
+        REQUIRE_EQ(s.installed, std::optional<DWORD>{0});
 
-        CHECK_EQ(other.InstallSilently(), std::optional<DWORD>{kOtherScopeInstalled});
-        CHECK(!other.AnythingLeft());
-        CHECK(FileExists(install.Program()));
-        CHECK_EQ(install.RunValue(), std::optional<std::wstring>{install.ExpectedRunCommand()});
-        CHECK_EQ(install.UninstallValue(L"DisplayVersion"), Expected(L"QVX_PACKAGE_VERSION"));
+        CHECK_EQ(s.other.InstallSilently(), std::optional<DWORD>{kOtherScopeInstalled});
+        CHECK(!s.other.AnythingLeft());
+        CHECK(FileExists(s.install.Program()));
+        CHECK_EQ(s.install.RunValue(), std::optional<std::wstring>{s.install.ExpectedRunCommand()});
+        CHECK_EQ(s.install.UninstallValue(L"DisplayVersion"), Expected(L"QVX_PACKAGE_VERSION"));
     }
 }
 
@@ -195,10 +200,9 @@ QVX_TEST(with_pages_an_upgrade_over_a_running_copy_starts_it_again_only_when_the
     constexpr bool kStartTicked[] = {false, true};
     for (const bool start : Share(kStartTicked)) {
         Note(start ? "Start ticked" : "Start unticked");
-        Session s;
-        const Installation install(Scope::CurrentUser);
-        REQUIRE_EQ(install.InstallSilently(), std::optional<DWORD>{0});
-        ChildProcess old = Session::StartAsAtLogon(install);
+        InstalledSession s(Scope::CurrentUser);
+        REQUIRE_EQ(s.installed, std::optional<DWORD>{0});
+        ChildProcess old = Session::StartAsAtLogon(s.install);
         REQUIRE(s.WaitForIconOf(old.Pid()).has_value());
 
         ChildProcess installer = ChildProcess::Launch(PathFromEnvironment(L"QVX_INSTALLER_EXE"));
@@ -234,7 +238,7 @@ QVX_TEST(with_pages_an_upgrade_over_a_running_copy_starts_it_again_only_when_the
         if (start) {
             std::optional<WindowInfo> main;
             REQUIRE(WaitUntil([&] { return (main = FindMainWindow(old.Pid())).has_value(); }));
-            CHECK_EQ(ProcessImage(main->pid), install.Program());
+            CHECK_EQ(ProcessImage(main->pid), s.install.Program());
         } else {
             // The installer starts the program before it ends, so by now it would run.
             CHECK(!ProgramProcessRuns());

@@ -133,19 +133,24 @@ QVX_TEST(executable_folder_has_no_trailing_backslash) {
     CHECK(main.ExecutableFolder() == win32::Utf16(expected));
 }
 
+// The width of a picture's icon as GetIconInfo gives it; 0 when it cannot be read.
+int IconWidth(const Picture& picture) {
+    ICONINFO info{};
+    if (!GetIconInfo(reinterpret_cast<HICON>(picture->Handle()), &info)) return 0;
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return bitmap.bmWidth;
+}
+
 QVX_TEST(pictures_load_from_icon_files_at_the_small_icon_size) {
     Windows w;
     win32::FormWindow& main = w.main;
     const std::u16string icons = main.ExecutableFolder() + u"\\icons\\quorvex";
     const Picture day = win32::LoadIconPicture(icons + u"8.ico");
     REQUIRE(day != nullptr);
-    ICONINFO info{};
-    REQUIRE(GetIconInfo(reinterpret_cast<HICON>(day->Handle()), &info));
-    BITMAP bitmap{};
-    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
-    CHECK_EQ(static_cast<int>(bitmap.bmWidth), GetSystemMetrics(SM_CXSMICON));
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
+    CHECK_EQ(IconWidth(day), GetSystemMetrics(SM_CXSMICON));
 
     CHECK(win32::LoadIconPicture(icons + u"32.ico") == nullptr);
     wchar_t self[MAX_PATH] = {};
@@ -157,13 +162,7 @@ QVX_TEST(the_program_icon_is_the_built_in_one_at_the_small_icon_size_and_never_n
     Windows w;
     const Picture own = w.main.ProgramIcon();
     REQUIRE(own != nullptr);
-    ICONINFO info{};
-    REQUIRE(GetIconInfo(reinterpret_cast<HICON>(own->Handle()), &info));
-    BITMAP bitmap{};
-    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
-    CHECK_EQ(static_cast<int>(bitmap.bmWidth), GetSystemMetrics(SM_CXSMICON));
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
+    CHECK_EQ(IconWidth(own), GetSystemMetrics(SM_CXSMICON));
 
     // An icon the executable lacks stands for a load that fails: a blank picture, not none.
     const Picture missing = win32::LoadIconResourcePicture(GetModuleHandleW(nullptr), 999);

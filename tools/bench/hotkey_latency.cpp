@@ -12,6 +12,7 @@
 // Prints one line per press, then the summary; exit code 0 when every press was answered.
 #include "foreground_window.h"
 #include "calendar_journal.h"
+#include "connected_program.h"
 #include "keyboard.h"
 #include "text_and_paths.h"
 #include "wait_until.h"
@@ -143,11 +144,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Journal journal(options.journal);
-    if (!journal.WaitFor("Attach")) {
-        std::printf("error: no Attach in %s: the program is not connected to the calendar\n",
-                    Narrow(options.journal).c_str());
-        return 1;
-    }
+    if (!WaitForConnectedProgram(journal, options.journal)) return 1;
 
     const TickSteps steps = MeasureTickSteps();
     std::printf("GetTickCount64 advances in steps of %llu to %llu ms\n", steps.smallest, steps.largest);

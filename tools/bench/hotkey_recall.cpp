@@ -11,6 +11,7 @@
 //   --editor  the title of the editor window to work over ("Untitled - Notepad")
 // Prints one line per tap, then the summary.
 #include "calendar_journal.h"
+#include "connected_program.h"
 #include "keyboard.h"
 #include "text_and_paths.h"
 #include "wait_until.h"
@@ -168,11 +169,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Journal journal(options.journal);
-    if (!journal.WaitFor("Attach")) {
-        std::printf("error: no Attach in %s: the program is not connected to the calendar\n",
-                    Narrow(options.journal).c_str());
-        return 1;
-    }
+    if (!WaitForConnectedProgram(journal, options.journal)) return 1;
     HWND editor = nullptr;
     if (!WaitUntil([&] { return (editor = FindWindowW(nullptr, options.editor.c_str())) != nullptr; })) {
         std::printf("error: no window titled %s\n", Narrow(options.editor).c_str());
