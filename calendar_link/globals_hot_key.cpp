@@ -13,20 +13,32 @@ void GlobalsHotKey::LoadHotKeyOptions() {
 
 void GlobalsHotKey::ConnectCalendar() {
     if (inCall_) return;
-    const CallScope call(inCall_);
+    const CallScope call(*this);
     Connect();
 }
 
-void GlobalsHotKey::Connect() {
-    if (calendar_) return;
+bool GlobalsHotKey::Connect() {
+    if (tornDown_) return false;
+    if (calendar_) return true;
     calendar_ = calendarClass_.GetRunningCalendar();
-    if (!calendar_) calendar_ = calendarClass_.CreateCalendar();
-    if (calendar_) calendar_->Attach();  // a failed Attach keeps the reference
+    if (!calendar_ && !tornDown_) calendar_ = calendarClass_.CreateCalendar();
+    // After a teardown during the start nothing more is sent.
+    if (!calendar_ || tornDown_) return false;
+    calendar_->Attach();  // a failed Attach keeps the reference
+    return !tornDown_;
+}
+
+void GlobalsHotKey::ReleaseCalendar() {
+    if (inCall_) {
+        tornDown_ = true;  // CallScope lets go
+        return;
+    }
+    calendar_.reset();
 }
 
 void GlobalsHotKey::ShowOptions() {
     if (inCall_) return;
-    const CallScope call(inCall_);
+    const CallScope call(*this);
     CalendarRef calendar = calendarClass_.CreateCalendar();
     if (!calendar) return;
     calendar->CoAllowSetForegroundWindow();  // see ShowConnected
@@ -35,7 +47,7 @@ void GlobalsHotKey::ShowOptions() {
 
 void GlobalsHotKey::ShowAboutBox() {
     if (inCall_) return;
-    const CallScope call(inCall_);
+    const CallScope call(*this);
     CalendarRef calendar = calendarClass_.CreateCalendar();
     if (!calendar) return;
     calendar->CoAllowSetForegroundWindow();  // see ShowConnected
@@ -81,16 +93,14 @@ bool MeansServerGone(HResult hr) {
 }
 
 void GlobalsHotKey::SendShowCalendar(ShowTrigger trigger) {
-    const CallScope call(inCall_);
-    Connect();
-    if (!calendar_) return;
+    const CallScope call(*this);
+    if (!Connect()) return;
     if (!MeansServerGone(ShowConnected(trigger))) return;
 
     // The calendar application has gone away: a dead reference would silence every later
-    // request, so reconnect once and repeat the request once.
+    // request, so reconnect once (unless the program is closing) and repeat the request once.
     calendar_.reset();
-    Connect();
-    if (calendar_) ShowConnected(trigger);
+    if (Connect()) ShowConnected(trigger);
 }
 
 HResult GlobalsHotKey::ShowConnected(ShowTrigger trigger) {

@@ -37,8 +37,11 @@ public:
     void ShowOptions();
     void ShowAboutBox();
 
-    // The tray control's teardown: lets go of the connection without calling it.
-    void ReleaseCalendar() { calendar_.reset(); }
+    // The tray control's teardown: lets go of the connection without calling it. Inside a call
+    // to the calendar application (a WM_CLOSE or the end of the session dispatched while it
+    // waits) the connection is still in use on the stack: the call lets go of it as it ends,
+    // and what that call still had to do (an Attach, a reconnect) is not done.
+    void ReleaseCalendar();
     // The final teardown: Detach on a connection still held, then let go of it.
     void DetachCalendar();
 
@@ -48,19 +51,24 @@ public:
     SettingsStore& Settings() { return settings_; }
 
 private:
-    // Marks a call to the calendar application as in progress for its scope.
+    // Marks a call to the calendar application as in progress for its scope; a teardown that
+    // came meanwhile lets go of the connection at the scope's end.
     class CallScope {
     public:
-        explicit CallScope(bool& inCall) : inCall_(inCall) { inCall_ = true; }
-        ~CallScope() { inCall_ = false; }
+        explicit CallScope(GlobalsHotKey& link) : link_(link) { link_.inCall_ = true; }
+        ~CallScope() {
+            link_.inCall_ = false;
+            if (link_.tornDown_) link_.calendar_.reset();
+        }
         CallScope(const CallScope&) = delete;
         CallScope& operator=(const CallScope&) = delete;
 
     private:
-        bool& inCall_;
+        GlobalsHotKey& link_;
     };
 
-    void Connect();
+    // Connects when not connected; true when there is a connection to use.
+    bool Connect();
     void SendShowCalendar(ShowTrigger trigger);
     HResult ShowConnected(ShowTrigger trigger);
 
@@ -72,6 +80,7 @@ private:
     bool windowsCOn_ = false;
     CalendarRef calendar_;  // the lasting connection; empty when not connected
     bool inCall_ = false;   // a call to the calendar application is in progress
+    bool tornDown_ = false;  // the tray control's teardown came during a call
 };
 
 // True when the title names an application that handles Ctrl+Shift+C itself.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fakes.h"
 
 namespace quorvex::testbed {
@@ -244,6 +246,47 @@ TEST(CallInProgress, ATickInsideAColdStartLeavesOneConnectionAttachedOnce) {
     p.form.Load();
     EXPECT_EQ(CalendarCalls(p), (Lines{"GetRunningCalendar->none", "CreateCalendar->calendar1", "calendar1.Attach"}));
     EXPECT_EQ(p.calendarClass.objectsMade, 1);
+}
+
+// The tray control's teardown (a WM_CLOSE or the end of the session) can arrive inside a call
+// too. The connection in use is let go once that call returns, and nothing the call still had to
+// do reaches the calendar: no Attach, no reconnect, no repeat; the final teardown sends no Detach.
+TEST(CallInProgress, ATeardownMeanwhileLetsGoOnceTheCallReturnsAndSendsNothingMore) {
+    struct Case {
+        const char* name;
+        const char* method;  // the call that is waiting
+        HResult result;      // its result
+        bool loaded;         // start-up ran before the call
+        void (*begin)(Program&);
+        Lines after;  // the calendar's calls after the teardown
+    };
+    const auto load = [](Program& p) { p.form.Load(); };
+    const Case cases[] = {
+        {"start-up's cold start", "CreateCalendar", 0, false, load, {"CreateCalendar->calendar1", "calendar1.Release"}},
+        {"start-up's Attach", "Attach", 0, false, load, {"calendar1.Release"}},
+        {"a click's request", "ShowCalendar", 0, true, LeftClick, {"calendar1.Release"}},
+        {"a click's request to a calendar that has gone", "ShowCalendar", static_cast<HResult>(0x80010108), true,
+         LeftClick, {"calendar1.Release"}},
+        {"a click's foreground right handed on: its request goes ahead", "CoAllowSetForegroundWindow", 0, true,
+         LeftClick, {"calendar1.ShowCalendar(1,-1)", "calendar1.Release"}},
+        {"the shortcut's request", "ShowCalendar", 0, true, HotKeyTick, {"calendar1.Release"}},
+    };
+    for (const Case& c : cases) {
+        Program p;
+        if (c.loaded) p.form.Load();
+        if (c.result) p.script.results[c.method] = {c.result};
+        p.script.meanwhile[c.method] = [&] {
+            p.tray.OnDestroyed();
+            p.log.push_back("teardown");
+        };
+        c.begin(p);
+        p.form.Terminate();
+        const Lines calls = p.Calls({"GetRunningCalendar", "CreateCalendar", "calendar", "about", "teardown"});
+        const auto teardown = std::find(calls.begin(), calls.end(), "teardown");
+        ASSERT_NE(teardown, calls.end()) << c.name;
+        EXPECT_EQ(Lines(teardown + 1, calls.end()), c.after) << c.name;
+        EXPECT_FALSE(p.link.Connected()) << c.name;
+    }
 }
 
 // A click on the icon or its menu gives this process the right to bring a window to the front;

@@ -69,7 +69,8 @@ private:
 class FakeCalendar final : public CalendarObject {
 public:
     FakeCalendar(Log& log, CalendarScript& script, int id) : log_(log), script_(script), id_(id) {}
-    ~FakeCalendar() override { Record("Release"); }
+    // Let go while one of its own calls is still on the stack: the caller would go on using it.
+    ~FakeCalendar() override { Record(callsUnderWay_ ? "Release(during its own call)" : "Release"); }
 
     // Logged as the calendar application receives it: trigger, then the flag True (-1).
     HResult ShowCalendar(ShowTrigger trigger) override {
@@ -91,12 +92,15 @@ private:
     HResult Call(const std::string& what, const std::string& method) {
         const HResult hr = script_.Next(method);
         Record(hr < 0 ? what + "->" + Hex(hr) : what);
+        ++callsUnderWay_;
         script_.RunMeanwhile(method);
+        --callsUnderWay_;
         return hr;
     }
     Log& log_;
     CalendarScript& script_;
     int id_;
+    int callsUnderWay_ = 0;
 };
 
 }  // namespace
