@@ -257,6 +257,10 @@ run_program() {
   echo "winebed: $name exited with $rc after $(( $(now_ms) - start )) ms"
   if (( rc == 124 || rc == 137 )); then
     echo "winebed: $name did not finish within $seconds s"
+  elif (( rc != 0 )) && [[ ! -s $out && ! -s $err ]]; then
+    # Wine itself gave up without a word (seen once, after 8 ms, cause unknown): what it had.
+    echo "winebed: $name printed nothing; its wineserver $(is_our_wineserver && echo runs || echo has gone)," \
+         "its display ${DISPLAY:-none}, its prefix: $(ls "$WINEPREFIX" 2>&1 | tr '\n' ' ')"
   fi
   return "$rc"
 }
