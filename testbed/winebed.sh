@@ -197,7 +197,15 @@ stop_wineserver() {
   [[ -d $inst/prefix ]] || return 0
   # Scoped to this prefix: ends its server and every Windows process of the prefix.
   WINEPREFIX=$inst/prefix "${in_root[@]}" wineserver -k </dev/null >/dev/null 2>&1 || true
-  wait_for 20 eval '! is_our_wineserver' || echo "winebed: the wineserver of $inst/prefix is still running" >&2
+  if wait_for 20 eval '! is_our_wineserver'; then
+    # Debian's Wine keeps the server's socket in a folder of its own under /tmp, named in the
+    # prefix's file "wineserver", and leaves it behind: one more for every instance.
+    local socket_dir
+    socket_dir=$(cat "$inst/prefix/wineserver" 2>/dev/null) || true
+    [[ $socket_dir =~ ^wine-[A-Za-z0-9]{6}$ ]] && rm -rf -- "${TMPDIR:-/tmp}/$socket_dir"
+  else
+    echo "winebed: the wineserver of $inst/prefix is still running" >&2
+  fi
   rm -f "$inst/wineserver.pid"
 }
 
