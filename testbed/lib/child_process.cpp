@@ -79,10 +79,16 @@ ChildProcess ChildProcess::Launch(const std::wstring& exe, const std::vector<std
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                        block.data(), nullptr, &startup, &info)) {
-        throw std::runtime_error("cannot start " + Narrow(exe) + ": error " + std::to_string(GetLastError()));
-    }
+    const auto create = [&] {
+        return CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                              block.data(), nullptr, &startup, &info) != FALSE;
+    };
+    // Under load Wine now and then loses a new process in its own start-up, before any of the
+    // program has run (about one start in 5,000 here), and reports ERROR_INTERNAL_ERROR: such a
+    // start is tried once more. Any other failure, or a second one, is the test's.
+    bool started = create();
+    if (!started && GetLastError() == ERROR_INTERNAL_ERROR) started = create();
+    if (!started) throw std::runtime_error("cannot start " + Narrow(exe) + ": error " + std::to_string(GetLastError()));
     CloseHandle(info.hThread);
     return ChildProcess(win32::UniqueKernelHandle(info.hProcess), info.dwProcessId);
 }
