@@ -147,6 +147,39 @@ QVX_TEST(WM_CLOSE_in_a_hung_request_ends_the_listener_once_the_hang_is_over) {
     CHECK_EQ(Shows(f.CalendarJournal()).size(), std::size_t{1});
 }
 
+QVX_TEST(the_end_of_the_session_inside_a_request_to_a_calendar_that_quits_starts_no_new_one) {
+    ProgramFixture f;
+    // The user's calendar hangs in the request, then quits without answering: the listener
+    // would replace it for the request, but the session ended meanwhile.
+    ChildProcess users = ChildProcess::Launch(
+        PathFromEnvironment(L"QVX_SUBSTITUTE_EXE"), {},
+        {{L"QVX_JOURNAL", f.CalendarJournal().Path()}, {L"QVX_HANG", L"ShowCalendar=2000"}, {L"QVX_LEAVE", L"ShowCalendar"}});
+    REQUIRE(f.CalendarJournal().WaitFor("RunningObject").has_value());
+    ChildProcess& copy = f.Start();
+    REQUIRE(f.WaitForIcon(copy).has_value());
+    REQUIRE(f.CalendarJournal().WaitFor("Attach").has_value());
+    KeysReachCalendar(f, kCtrlShiftC, true);
+    REQUIRE(f.CalendarJournal().WaitFor("ShowCalendar").has_value());
+    // Sent, as Windows sends it: handled inside the waiting call.
+    DWORD_PTR answer = 0;
+    REQUIRE(SendMessageTimeoutW(MainWindowOf(copy), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000,
+                                &answer));
+    CHECK(f.Tray().Icons().empty());
+    CHECK(copy.WaitForExit());
+    CHECK_EQ(copy.ExitCode(), std::optional<DWORD>{0});
+    CHECK(users.WaitForExit());
+    // No server started for a listener whose session ended, nothing attached or asked after it.
+    const auto startedByCom = [&] {
+        for (const JournalEntry& e : f.CalendarJournal().Entries())
+            if (e.Is("ServerStart", {{"mode", "embedding"}})) return true;
+        return false;
+    };
+    CHECK(StillTrueAfter(kQuietRetry, [&] { return !startedByCom(); }));
+    CHECK_EQ(f.CalendarJournal().Count("Attach"), std::size_t{1});
+    CHECK_EQ(Shows(f.CalendarJournal()).size(), std::size_t{1});
+    CHECK_EQ(f.CalendarJournal().Count("Detach"), std::size_t{0});
+}
+
 QVX_TEST(a_calendar_that_quits_in_the_middle_of_a_request_is_replaced_for_it) {
     ProgramFixture f;
     // The user's calendar, which quits while it is being asked to show itself.
