@@ -84,7 +84,7 @@ ChildProcess ChildProcess::Launch(const std::wstring& exe, const std::vector<std
                               block.data(), nullptr, &startup, &info) != FALSE;
     };
     // Under load Wine now and then loses a new process in its own start-up, before any of the
-    // program has run (about one start in 5,000 here), and reports ERROR_INTERNAL_ERROR: such a
+    // program has run (one start in several thousand here), and reports ERROR_INTERNAL_ERROR: such a
     // start is tried once more. Any other failure, or a second one, is the test's.
     bool started = create();
     if (!started && GetLastError() == ERROR_INTERNAL_ERROR) started = create();
