@@ -258,16 +258,18 @@ run_program() {
   local seconds=$1 name=$2; shift 2
   local out=$logs/$name.out err=$logs/$name.err rc=0
   local start
-  start=$(now_ms)
-  timeout --kill-after=10 "$seconds" "${in_root[@]}" "${clock_env[@]}" wine "$@" </dev/null >"$out" 2>"$err" || rc=$?
+  start_wine() {
+    start=$(now_ms)
+    timeout --kill-after=10 "$seconds" "${in_root[@]}" "${clock_env[@]}" wine "$@" </dev/null >"$out" 2>"$err"
+  }
+  start_wine "$@" || rc=$?
   # Under load Wine now and then loses a new process in its own start-up (one start in several
   # thousand here): exit code 1 a few milliseconds after the start, not a word printed, none of the
   # program run. Such a start is tried once more; a program that ran is never run again.
   if (( rc == 1 && $(now_ms) - start < 1000 )) && [[ ! -s $out && ! -s $err ]]; then
     echo "winebed: Wine lost $name in its start-up; starting it once more"
     rc=0
-    start=$(now_ms)
-    timeout --kill-after=10 "$seconds" "${in_root[@]}" "${clock_env[@]}" wine "$@" </dev/null >"$out" 2>"$err" || rc=$?
+    start_wine "$@" || rc=$?
   fi
   cat "$out"
   if [[ -s $err ]]; then echo "--- stderr of $name:"; cat "$err"; fi

@@ -45,6 +45,11 @@ bool WriteRawOption(const std::wstring& key, DWORD type, const std::vector<BYTE>
     return rc == ERROR_SUCCESS;
 }
 
+ChildProcess StartUsersCalendar(const ProgramFixture& f, std::vector<EnvironmentChange> environment) {
+    environment.insert(environment.begin(), {L"QVX_JOURNAL", f.CalendarJournal().Path()});
+    return ChildProcess::Launch(PathFromEnvironment(L"QVX_SUBSTITUTE_EXE"), {}, environment);
+}
+
 bool KeysReachCalendar(const ProgramFixture& f, const std::vector<WORD>& keys, bool expected) {
     ForegroundWindow notepad(L"Untitled - Notepad");
     if (!notepad.BringToFront()) Note("warning: no window in front for the keys");

@@ -17,6 +17,10 @@ bool WriteRawOption(const std::wstring& key, DWORD type, const std::vector<BYTE>
 // a second pass; returns whether a request reached the calendar.
 bool KeysReachCalendar(const ProgramFixture& f, const std::vector<WORD>& keys, bool expected);
 
+// The calendar application as the user starts it (registered for good, it stays until closed),
+// writing to the fixture's journal, with the test switches in `environment`.
+ChildProcess StartUsersCalendar(const ProgramFixture& f, std::vector<EnvironmentChange> environment = {});
+
 // Opens the icon's menu and chooses the item at `index` (0 Show, 1 Options, 2 About).
 bool ChooseFromMenu(const TrayIcon& icon, std::size_t index);
 // Chooses Show Calendar from the icon's menu; true when that request arrives.

@@ -151,9 +151,7 @@ QVX_TEST(the_end_of_the_session_inside_a_request_to_a_calendar_that_quits_starts
     ProgramFixture f;
     // The user's calendar hangs in the request, then quits without answering: the listener
     // would replace it for the request, but the session ended meanwhile.
-    ChildProcess users = ChildProcess::Launch(
-        PathFromEnvironment(L"QVX_SUBSTITUTE_EXE"), {},
-        {{L"QVX_JOURNAL", f.CalendarJournal().Path()}, {L"QVX_HANG", L"ShowCalendar=2000"}, {L"QVX_LEAVE", L"ShowCalendar"}});
+    ChildProcess users = StartUsersCalendar(f, {{L"QVX_HANG", L"ShowCalendar=2000"}, {L"QVX_LEAVE", L"ShowCalendar"}});
     REQUIRE(f.CalendarJournal().WaitFor("RunningObject").has_value());
     ChildProcess& copy = f.Start();
     REQUIRE(f.WaitForIcon(copy).has_value());
@@ -183,8 +181,7 @@ QVX_TEST(the_end_of_the_session_inside_a_request_to_a_calendar_that_quits_starts
 QVX_TEST(a_calendar_that_quits_in_the_middle_of_a_request_is_replaced_for_it) {
     ProgramFixture f;
     // The user's calendar, which quits while it is being asked to show itself.
-    ChildProcess users = ChildProcess::Launch(PathFromEnvironment(L"QVX_SUBSTITUTE_EXE"), {},
-                                              {{L"QVX_JOURNAL", f.CalendarJournal().Path()}, {L"QVX_LEAVE", L"ShowCalendar"}});
+    ChildProcess users = StartUsersCalendar(f, {{L"QVX_LEAVE", L"ShowCalendar"}});
     REQUIRE(f.CalendarJournal().WaitFor("RunningObject").has_value());
     ChildProcess& copy = f.Start();
     const auto attach = f.CalendarJournal().WaitFor("Attach");

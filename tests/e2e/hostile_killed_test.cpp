@@ -9,8 +9,7 @@ using namespace quorvex::testbed;
 // neither crashes nor freezes, and it uses the calendar the user starts again.
 QVX_TEST(a_calendar_killed_while_connected_leaves_a_listener_that_still_answers) {
     ProgramFixture f;
-    ChildProcess users = ChildProcess::Launch(PathFromEnvironment(L"QVX_SUBSTITUTE_EXE"), {},
-                                              {{L"QVX_JOURNAL", f.CalendarJournal().Path()}});
+    ChildProcess users = StartUsersCalendar(f);
     REQUIRE(f.CalendarJournal().WaitFor("RunningObject").has_value());
     ChildProcess& copy = f.Start();
     const auto icon = f.WaitForIcon(copy);
@@ -22,8 +21,7 @@ QVX_TEST(a_calendar_killed_while_connected_leaves_a_listener_that_still_answers)
     CHECK(ChooseFromMenu(*icon, 1));
     CHECK(copy.IsRunning());
     // The user starts the calendar again: the next request reaches it.
-    ChildProcess again = ChildProcess::Launch(PathFromEnvironment(L"QVX_SUBSTITUTE_EXE"), {},
-                                              {{L"QVX_JOURNAL", f.CalendarJournal().Path()}});
+    ChildProcess again = StartUsersCalendar(f);
     REQUIRE(WaitUntil([&] { return f.CalendarJournal().Count("RunningObject") == 2; }));
     // From the menu: the shortcut may still be inside its 2 seconds since the last press.
     CHECK(MenuShowWorks(f, *icon));

@@ -56,8 +56,7 @@ std::wstring TipNaming(Reads ctrlShiftC) {
 struct UsersCalendar {
     ChildProcess process;
     explicit UsersCalendar(const ProgramFixture& f)
-        : process(ChildProcess::Launch(PathFromEnvironment(L"QVX_SUBSTITUTE_EXE"), {},
-                                       {{L"QVX_JOURNAL", f.CalendarJournal().Path()}})) {
+        : process(StartUsersCalendar(f)) {
         f.CalendarJournal().WaitFor("RunningObject");
     }
     ~UsersCalendar() { CloseSubstituteServers(); }
