@@ -73,8 +73,7 @@ def main():
     p.add_argument("--entries", action="append")
     args = p.parse_args()
     if not os.path.isdir(args.schemas):
-        sys.exit(f"FAIL the published schemas are not in {args.schemas}: give their folder with "
-                 "QVX_WINGET_SCHEMAS (cmake -D or the environment)")
+        sys.exit(f"FAIL the published schemas are not in {args.schemas}")
 
     documents = load(args)
     installer = documents["installer"]

@@ -15,8 +15,6 @@ trap 'rm -rf "$work"' EXIT
 first=$work/a
 second=$work/second-build/QuorvexV3_SysTray
 export QVX_JOBS=${QVX_JOBS:-4}
-# The clones have no ../shared beside them.
-export QVX_WINGET_SCHEMAS=${QVX_WINGET_SCHEMAS:-$(cd .. && pwd)/shared/schemas/winget-1.10.0}
 unset SOURCE_DATE_EPOCH SIGN_PFX SIGN_PASSWORD SIGN_PKCS11_MODULE SIGN_PKCS11_KEY SIGN_CERT QVX_DOWNLOAD_URL
 
 # Once, before the two builds' own calls find nothing left to install.

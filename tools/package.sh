@@ -38,16 +38,9 @@ done
 
 python3 packaging/winget_manifests.py --out dist/winget @build/win64/packaging/winget.args \
   --installer dist/QuorvexV3_SysTray-*-win64-setup.exe --installer dist/QuorvexV3_SysTray-*-win32-setup.exe
-# The published schemas are reference data kept beside the repository, not in it; the tests
-# (winget_manifests_*) need them, a release build outside this checkout may not have them.
-schemas=${QVX_WINGET_SCHEMAS:-../shared/schemas/winget-1.10.0}
-if [ -d "$schemas" ]; then
-  python3 packaging/check_winget.py --manifests dist/winget --schemas "$schemas" \
-    --installers dist @build/win64/packaging/winget.args >/dev/null \
-    || { echo "package: the manifests in dist/winget failed their check" >&2; exit 1; }
-else
-  echo "package: the manifests are not checked: no schemas in $schemas (set QVX_WINGET_SCHEMAS)"
-fi
+python3 packaging/check_winget.py --manifests dist/winget --schemas third_party/schemas/winget-1.10.0 \
+  --installers dist @build/win64/packaging/winget.args >/dev/null \
+  || { echo "package: the manifests in dist/winget failed their check" >&2; exit 1; }
 (cd dist && sha256sum -- *.zip *.exe winget/*.yaml > SHA256SUMS)
 
 echo "package: dist/"
