@@ -4,7 +4,7 @@
 
 #include "fakes.h"
 
-namespace quorvex::testbed {
+namespace quorvex::fakes {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -361,4 +361,4 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{u"yes", u"True", false, false, true}));
 
 }  // namespace
-}  // namespace quorvex::testbed
+}  // namespace quorvex::fakes

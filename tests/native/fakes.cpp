@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace quorvex::testbed {
+namespace quorvex::fakes {
 
 std::string Narrow(std::u16string_view text) {
     std::string out;
@@ -50,10 +50,10 @@ void CalendarScript::RunMeanwhile(const std::string& method) {
 
 namespace {
 
-class FakeAboutBox final : public AboutBoxObject {
+class FakeAboutBoxObject final : public AboutBoxObject {
 public:
-    FakeAboutBox(Log& log, CalendarScript& script, int id) : log_(log), script_(script), id_(id) {}
-    ~FakeAboutBox() override { log_.push_back("about" + std::to_string(id_) + ".Release"); }
+    FakeAboutBoxObject(Log& log, CalendarScript& script, int id) : log_(log), script_(script), id_(id) {}
+    ~FakeAboutBoxObject() override { log_.push_back("about" + std::to_string(id_) + ".Release"); }
     HResult Show() override {
         log_.push_back("about" + std::to_string(id_) + ".Show");
         script_.RunMeanwhile("Show");
@@ -66,11 +66,11 @@ private:
     int id_;
 };
 
-class FakeCalendar final : public CalendarObject {
+class FakeCalendarObject final : public CalendarObject {
 public:
-    FakeCalendar(Log& log, CalendarScript& script, int id) : log_(log), script_(script), id_(id) {}
+    FakeCalendarObject(Log& log, CalendarScript& script, int id) : log_(log), script_(script), id_(id) {}
     // Let go while one of its own calls is still on the stack: the caller would go on using it.
-    ~FakeCalendar() override { Record(callsUnderWay_ ? "Release(during its own call)" : "Release"); }
+    ~FakeCalendarObject() override { Record(callsUnderWay_ ? "Release(during its own call)" : "Release"); }
 
     // Logged as the calendar application receives it: trigger, then the flag True (-1).
     HResult ShowCalendar(ShowTrigger trigger) override {
@@ -80,7 +80,7 @@ public:
     HResult Detach() override { return Call("Detach", "Detach"); }
     std::unique_ptr<AboutBoxObject> AboutBox() override {
         if (Call("AboutBox", "AboutBox") < 0 || !script_.aboutReturnsObject) return nullptr;
-        return std::make_unique<FakeAboutBox>(log_, script_, id_);
+        return std::make_unique<FakeAboutBoxObject>(log_, script_, id_);
     }
     HResult ShowOptions() override { return Call("ShowOptions", "ShowOptions"); }
     HResult CoAllowSetForegroundWindow() override {
@@ -108,7 +108,7 @@ private:
 CalendarRef FakeCalendarClass::Make(const char* how) {
     ++objectsMade;
     log_.push_back(std::string(how) + "->calendar" + std::to_string(objectsMade));
-    return std::make_unique<FakeCalendar>(log_, script_, objectsMade);
+    return std::make_unique<FakeCalendarObject>(log_, script_, objectsMade);
 }
 
 CalendarRef FakeCalendarClass::GetRunningCalendar() {
@@ -252,4 +252,4 @@ std::vector<std::string> Program::Calls(const std::vector<std::string>& prefixes
     return out;
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::fakes

@@ -1,5 +1,6 @@
-// Recording fakes of the platform seams. Every call lands in one shared log, so a test can
-// check the exact order of calls across seams.
+// Recording fakes of the platform seams (namespace quorvex::fakes): Fake<X> implements the
+// product's interface X. Every call lands in one shared log, so a test can check the exact order
+// of calls across seams.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@
 #include "form_quorv_caller.h"
 #include "globals_hot_key.h"
 
-namespace quorvex::testbed {
+namespace quorvex::fakes {
 
 using Log = std::vector<std::string>;
 
@@ -26,7 +27,7 @@ std::string Quoted(std::u16string_view text);
 std::string QuotedOrMissing(const std::optional<std::u16string>& text);  // "missing" for none
 std::string Hex(HResult hr);
 
-class FakeSettings final : public SettingsStore {
+class FakeSettingsStore final : public SettingsStore {
 public:
     std::map<std::u16string, SettingText> values;
     void Set(std::u16string key, std::u16string text) { values[key] = {SettingText::State::Text, std::move(text)}; }
@@ -64,9 +65,9 @@ private:
     CalendarScript& script_;
 };
 
-class FakeForeground final : public ForegroundWindow {
+class FakeForegroundWindow final : public ForegroundWindow {
 public:
-    explicit FakeForeground(Log& log) : log_(log) {}
+    explicit FakeForegroundWindow(Log& log) : log_(log) {}
     std::u16string title;
     std::u16string ForegroundWindowTitle() override {
         log_.push_back("ForegroundWindowTitle");
@@ -77,16 +78,16 @@ private:
     Log& log_;
 };
 
-class FakePicture final : public PictureImage {
+class FakePictureImage final : public PictureImage {
 public:
-    explicit FakePicture(std::uintptr_t handle) : handle_(handle) {}
+    explicit FakePictureImage(std::uintptr_t handle) : handle_(handle) {}
     std::uintptr_t Handle() const override { return handle_; }
 
 private:
     std::uintptr_t handle_;
 };
 
-inline Picture MakePicture(std::uintptr_t handle) { return std::make_shared<FakePicture>(handle); }
+inline Picture MakePicture(std::uintptr_t handle) { return std::make_shared<FakePictureImage>(handle); }
 
 struct ShellCall {
     std::uint32_t message;
@@ -171,9 +172,9 @@ private:
 struct Program {
     Log log;
     CalendarScript script;
-    FakeSettings settings;
+    FakeSettingsStore settings;
     FakeCalendarClass calendarClass{log, script};
-    FakeForeground foreground{log};
+    FakeForegroundWindow foreground{log};
     FakeFormPlatform formPlatform{log};
     FakeTrayPlatform trayPlatform{log};
     GlobalsHotKey link{settings, calendarClass, foreground};
@@ -184,4 +185,4 @@ struct Program {
     std::vector<std::string> Calls(const std::vector<std::string>& prefixes) const;
 };
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::fakes

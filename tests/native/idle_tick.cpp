@@ -15,7 +15,7 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
-namespace quorvex::testbed {
+namespace quorvex::fakes {
 
 long long AllocationCount() { return allocations; }
 
@@ -42,4 +42,4 @@ CalendarRef CountingCalendarClass::GetRunningCalendar() {
     return std::make_unique<SilentCalendar>(calls);
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::fakes

@@ -4,7 +4,7 @@
 
 #include "fakes.h"
 
-namespace quorvex::testbed {
+namespace quorvex::fakes {
 
 class CountingFormPlatform final : public FormPlatform {
 public:
@@ -36,8 +36,8 @@ struct IdleProgram {
     CountingFormPlatform platform;
     CountingCalendarClass calendarClass;
     Log log;
-    FakeSettings settings;
-    FakeForeground foreground{log};
+    FakeSettingsStore settings;
+    FakeForegroundWindow foreground{log};
     FakeTrayPlatform trayPlatform{log};
     GlobalsHotKey link{settings, calendarClass, foreground};
     FormQuorvCaller form{platform, link, tray};
@@ -61,4 +61,4 @@ struct IdleProgram {
 // Heap allocations made by this thread since the program started.
 long long AllocationCount();
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::fakes

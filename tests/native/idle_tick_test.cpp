@@ -2,7 +2,7 @@
 
 #include "idle_tick.h"
 
-namespace quorvex::testbed {
+namespace quorvex::fakes {
 namespace {
 
 TEST(IdleTickCost, NoAllocationNoCallOutFourKeysTwoClockReadings) {
@@ -17,4 +17,4 @@ TEST(IdleTickCost, NoAllocationNoCallOutFourKeysTwoClockReadings) {
 }
 
 }  // namespace
-}  // namespace quorvex::testbed
+}  // namespace quorvex::fakes

@@ -4,7 +4,7 @@
 
 #include "fakes.h"
 
-namespace quorvex::testbed {
+namespace quorvex::fakes {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -363,4 +363,4 @@ TEST(MessageBoxTicks, QueryNoKeyLoadTheDayIconAndConnectOnce) {
 }
 
 }  // namespace
-}  // namespace quorvex::testbed
+}  // namespace quorvex::fakes

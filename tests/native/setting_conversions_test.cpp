@@ -26,7 +26,7 @@ struct BooleanCase {
 };
 
 // GoogleTest would print the raw bytes of a case, padding included.
-void PrintTo(const BooleanCase& c, std::ostream* os) { *os << testbed::Quoted(c.text); }
+void PrintTo(const BooleanCase& c, std::ostream* os) { *os << fakes::Quoted(c.text); }
 
 class ToBooleanTable : public ::testing::TestWithParam<BooleanCase> {};
 
@@ -60,7 +60,7 @@ struct NumberCase {
     std::optional<double> expected;
 };
 
-void PrintTo(const NumberCase& c, std::ostream* os) { *os << testbed::Quoted(c.text); }
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << fakes::Quoted(c.text); }
 
 class ToNumberTable : public ::testing::TestWithParam<NumberCase> {};
 

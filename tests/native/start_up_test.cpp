@@ -3,7 +3,7 @@
 #include "fakes.h"
 #include "shortcut_text.h"
 
-namespace quorvex::testbed {
+namespace quorvex::fakes {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -156,4 +156,4 @@ TEST(Unload, MessageBoxTicksConnectAndTheUnloadReleasesWithoutDetach) {
 }
 
 }  // namespace
-}  // namespace quorvex::testbed
+}  // namespace quorvex::fakes

@@ -6,11 +6,11 @@
 namespace {
 
 void IdleTick(benchmark::State& state) {
-    quorvex::testbed::IdleProgram p;
-    const long long allocationsBefore = quorvex::testbed::AllocationCount();
+    quorvex::fakes::IdleProgram p;
+    const long long allocationsBefore = quorvex::fakes::AllocationCount();
     for (auto _ : state) p.form.Timer1_Timer();
     const double ticks = static_cast<double>(state.iterations());
-    state.counters["allocs/tick"] = (quorvex::testbed::AllocationCount() - allocationsBefore) / ticks;
+    state.counters["allocs/tick"] = (quorvex::fakes::AllocationCount() - allocationsBefore) / ticks;
     state.counters["keys/tick"] = p.platform.keyQueries / ticks;
     state.counters["clock/tick"] = p.platform.clockReadings / ticks;
     state.counters["calls_out/tick"] = (p.calendarClass.calls + p.OtherCalls()) / ticks;

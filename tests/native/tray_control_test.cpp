@@ -4,7 +4,7 @@
 
 #include "fakes.h"
 
-namespace quorvex::testbed {
+namespace quorvex::fakes {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -18,9 +18,9 @@ public:
 struct Control {
     Log log;
     CalendarScript script;
-    FakeSettings settings;
+    FakeSettingsStore settings;
     FakeCalendarClass calendarClass{log, script};
-    FakeForeground foreground{log};
+    FakeForegroundWindow foreground{log};
     FakeTrayPlatform platform{log};
     NoHost host;
     GlobalsHotKey link{settings, calendarClass, foreground};
@@ -270,4 +270,4 @@ TEST(TrayTaskbarCreated, ARefusedAddBringsUpToDateWhatTheRecordCarries) {
 }
 
 }  // namespace
-}  // namespace quorvex::testbed
+}  // namespace quorvex::fakes

@@ -5,7 +5,7 @@
 
 #include "fakes.h"
 
-namespace quorvex::testbed {
+namespace quorvex::fakes {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -192,4 +192,4 @@ TEST(MenuClose, PromptTextByteForByte) {
 }
 
 }  // namespace
-}  // namespace quorvex::testbed
+}  // namespace quorvex::fakes
