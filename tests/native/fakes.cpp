@@ -4,7 +4,7 @@
 
 namespace quorvex::fakes {
 
-std::string Narrow(std::u16string_view text) {
+std::string ToAscii(std::u16string_view text) {
     std::string out;
     for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
     return out;
@@ -165,7 +165,7 @@ void FakeTrayPlatform::SetControlSize(int width, int height) {
 
 void FakeTrayPlatform::SetMenuCaption(MenuItem item, std::u16string_view caption) {
     captions[item] = std::u16string(caption);
-    log_.push_back("SetMenuCaption(" + Narrow(caption) + ")");
+    log_.push_back("SetMenuCaption(" + ToAscii(caption) + ")");
 }
 
 ConfirmAnswer FakeTrayPlatform::ConfirmOkCancel(std::u16string_view text, std::u16string_view title) {
@@ -176,7 +176,7 @@ ConfirmAnswer FakeTrayPlatform::ConfirmOkCancel(std::u16string_view text, std::u
 }
 
 void FakeFormPlatform::ShowMessageBox(std::u16string_view text, std::u16string_view caption) {
-    log_.push_back("MessageBox(" + Narrow(text) + "|" + Narrow(caption) + ")");
+    log_.push_back("MessageBox(" + ToAscii(text) + "|" + ToAscii(caption) + ")");
 }
 
 std::uintptr_t FakeFormPlatform::FindOtherWindow(std::string_view title) {
@@ -199,7 +199,7 @@ std::int16_t FakeFormPlatform::GetAsyncKeyState(int virtualKey) {
 }
 
 Picture FakeFormPlatform::LoadPicture(std::u16string_view path) {
-    log_.push_back("LoadPicture(" + Narrow(path) + ")");
+    log_.push_back("LoadPicture(" + ToAscii(path) + ")");
     AdvanceSeconds(loadSeconds);
     const auto it = files.find(std::u16string(path));
     return it == files.end() ? nullptr : MakePicture(it->second);

@@ -21,7 +21,7 @@ namespace quorvex::fakes {
 
 using Log = std::vector<std::string>;
 
-std::string Narrow(std::u16string_view text);
+std::string ToAscii(std::u16string_view text);  // every other character as "?"
 // For GoogleTest's printers: the text quoted, with every other character as \uXXXX.
 std::string Quoted(std::u16string_view text);
 std::string QuotedOrMissing(const std::optional<std::u16string>& text);  // "missing" for none

@@ -109,15 +109,15 @@ TEST(MenuOptions, TheShortcutWordingFollowsTheOptionsChosen) {
         p.tray.OnMenuCommand(MenuItem::CallOption);
         EXPECT_EQ(p.Calls({"Shell", "SetMenuCaption"}), k.shell) << k.ctrlShiftC;
         const std::string wording = k.wording;
-        EXPECT_EQ(Narrow(p.tray.ToolTip()), "Quorvex Quick Launch and hotkey listener (" + wording + ")");
+        EXPECT_EQ(ToAscii(p.tray.ToolTip()), "Quorvex Quick Launch and hotkey listener (" + wording + ")");
         if (!p.trayPlatform.shellCalls.empty() && p.trayPlatform.shellCalls.back().message == kNimModify) {
             EXPECT_EQ(p.trayPlatform.shellCalls.back().record.uFlags, kNifTip);
-            EXPECT_EQ(std::string(p.trayPlatform.shellCalls.back().record.szTip), Narrow(p.tray.ToolTip()));
+            EXPECT_EQ(std::string(p.trayPlatform.shellCalls.back().record.szTip), ToAscii(p.tray.ToolTip()));
         }
-        EXPECT_EQ(Narrow(p.trayPlatform.captions[MenuItem::ShowCal]), "Show Calendar\t" + wording);
+        EXPECT_EQ(ToAscii(p.trayPlatform.captions[MenuItem::ShowCal]), "Show Calendar\t" + wording);
         p.trayPlatform.answer = ConfirmAnswer::Cancel;
         p.tray.OnMenuCommand(MenuItem::CloseQuorvex);
-        EXPECT_EQ(Narrow(p.trayPlatform.lastPrompt),
+        EXPECT_EQ(ToAscii(p.trayPlatform.lastPrompt),
                   "Closing Quorvex Quick Launch will disable the shortcut for Quorvex (" + wording +
                       ").  Are you sure you want to continue?");
     }
@@ -180,13 +180,13 @@ TEST(MenuClose, PromptTextByteForByte) {
     Started p;
     p.trayPlatform.answer = ConfirmAnswer::Cancel;
     p.tray.OnMenuCommand(MenuItem::CloseQuorvex);
-    EXPECT_EQ(Narrow(p.trayPlatform.lastPrompt),
+    EXPECT_EQ(ToAscii(p.trayPlatform.lastPrompt),
               "Closing Quorvex Quick Launch will disable the shortcut for Quorvex (Ctrl-Shift-C).  "
               "Are you sure you want to continue?");
     Program fresh;
     fresh.trayPlatform.answer = ConfirmAnswer::Cancel;
     fresh.tray.OnMenuCommand(MenuItem::CloseQuorvex);
-    EXPECT_EQ(Narrow(fresh.trayPlatform.lastPrompt),
+    EXPECT_EQ(ToAscii(fresh.trayPlatform.lastPrompt),
               "Closing Quorvex Quick Launch will disable the shortcut for Quorvex ().  "
               "Are you sure you want to continue?");
 }
