@@ -144,6 +144,18 @@ bool FakeTrayPlatform::ShellNotifyIcon(std::uint32_t message, const NotifyIconRe
     }
 }
 
+std::vector<std::string> FakeTrayPlatform::ShellLines(std::size_t from, Tip tip) const {
+    std::vector<std::string> out;
+    for (std::size_t i = from; i < shellCalls.size(); ++i) {
+        const NotifyIconRecord& r = shellCalls[i].record;
+        std::string line = std::to_string(shellCalls[i].message) + " flags=" + std::to_string(r.uFlags) +
+                           " id=" + std::to_string(r.uID) + " icon=" + std::to_string(r.hIcon);
+        if (tip == Tip::Shown) line += std::string(" tip=") + r.szTip;
+        out.push_back(line);
+    }
+    return out;
+}
+
 std::string FakeTrayPlatform::ToAnsi(std::u16string_view text) {
     // One byte per character, except that U+3042 and up stand for two-byte characters.
     std::string out;

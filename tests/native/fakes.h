@@ -94,6 +94,8 @@ struct ShellCall {
     NotifyIconRecord record;
 };
 
+enum class Tip { Shown, Omitted };
+
 class FakeTrayPlatform final : public TrayPlatform {
 public:
     explicit FakeTrayPlatform(Log& log) : log_(log) {}
@@ -108,6 +110,10 @@ public:
     bool dbcs = false;  // bytes 0x81..0x9F lead a double-byte character, as in code page 932
     // Runs inside SetControlSize, as the WM_SIZE that resizing a window sends at once.
     std::function<void()> whileResizing;
+
+    // The shell calls from `from` on, one line each: message, flags, id, icon and tip as the
+    // record held them.
+    std::vector<std::string> ShellLines(std::size_t from = 0, Tip tip = Tip::Shown) const;
 
     std::uintptr_t ControlWindow() override { return 0x5150; }
     bool ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) override;

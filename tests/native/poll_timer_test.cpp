@@ -190,17 +190,6 @@ std::u16string DayFile(int day) {
     return u"C:\\Tools\\icons\\quorvex" + std::u16string(digits.begin(), digits.end()) + u".ico";
 }
 
-// Each shell call from `from` on: message, flags, identity and picture.
-Lines ShellCalls(const Program& p, std::size_t from = 0) {
-    Lines out;
-    for (std::size_t i = from; i < p.trayPlatform.shellCalls.size(); ++i) {
-        const ShellCall& c = p.trayPlatform.shellCalls[i];
-        out.push_back(std::to_string(c.message) + " flags=" + std::to_string(c.record.uFlags) +
-                      " id=" + std::to_string(c.record.uID) + " icon=" + std::to_string(c.record.hIcon));
-    }
-    return out;
-}
-
 TEST(DayIcon, FollowsTheDayOfTheMonth) {
     struct Case {
         const char* name;
@@ -237,12 +226,12 @@ TEST(DayIcon, MissingFileAtStartAddsTheIconWithTheProgramsOwnUntilTheFileLoads) 
     p.form.Load();
     ASSERT_EQ(p.trayPlatform.shellCalls.size(), 1u);
     const std::string id = std::to_string(p.trayPlatform.shellCalls[0].record.uID);
-    EXPECT_EQ(ShellCalls(p), (Lines{"0 flags=7 id=" + id + " icon=100"}));
+    EXPECT_EQ(p.trayPlatform.ShellLines(0, Tip::Omitted), (Lines{"0 flags=7 id=" + id + " icon=100"}));
     EXPECT_STREQ(p.trayPlatform.shellCalls[0].record.szTip, "Quorvex Quick Launch and hotkey listener (Ctrl-Shift-C)");
     p.formPlatform.files[DayFile(17)] = 17;
     p.formPlatform.AdvanceSeconds(6);
     p.form.Timer1_Timer();
-    EXPECT_EQ(ShellCalls(p, 1), (Lines{"1 flags=2 id=" + id + " icon=17"}));
+    EXPECT_EQ(p.trayPlatform.ShellLines(1, Tip::Omitted), (Lines{"1 flags=2 id=" + id + " icon=17"}));
     EXPECT_TRUE(p.tray.Visible());
 }
 
@@ -253,7 +242,7 @@ TEST(DayIcon, MissingFileAtMidnightKeepsTheIconWithTheProgramsOwnUntilTheFileLoa
     p.formPlatform.AdvanceSeconds(14 * 3600);  // 18 December, 00:00:00
     p.form.Timer1_Timer();
     // Never the day before's picture, and never a delete.
-    EXPECT_EQ(ShellCalls(p, 1), (Lines{"1 flags=2 id=" + id + " icon=100"}));
+    EXPECT_EQ(p.trayPlatform.ShellLines(1, Tip::Omitted), (Lines{"1 flags=2 id=" + id + " icon=100"}));
     EXPECT_TRUE(p.tray.Visible());
     EXPECT_EQ(p.form.IconDay(), 18);
 
@@ -266,7 +255,7 @@ TEST(DayIcon, MissingFileAtMidnightKeepsTheIconWithTheProgramsOwnUntilTheFileLoa
     p.formPlatform.files[DayFile(19)] = 19;
     p.formPlatform.AdvanceSeconds(6);
     p.form.Timer1_Timer();
-    EXPECT_EQ(ShellCalls(p, 1), (Lines{"1 flags=2 id=" + id + " icon=100", "1 flags=2 id=" + id + " icon=19"}));
+    EXPECT_EQ(p.trayPlatform.ShellLines(1, Tip::Omitted), (Lines{"1 flags=2 id=" + id + " icon=100", "1 flags=2 id=" + id + " icon=19"}));
     EXPECT_FALSE(p.form.DayIconMissing());
     p.log.clear();
     p.formPlatform.AdvanceSeconds(3600);
@@ -337,7 +326,7 @@ TEST(DayIcon, TaskbarCreatedWhileTheFileIsMissing) {
         p.formPlatform.programIcon = 101;
         if (c.fileBack) p.formPlatform.files[DayFile(17)] = 17;
         p.form.OnTaskbarCreated();
-        EXPECT_EQ(ShellCalls(p, 1), (Lines{"0 flags=7 id=" + id + " icon=" + c.icon})) << c.name;
+        EXPECT_EQ(p.trayPlatform.ShellLines(1, Tip::Omitted), (Lines{"0 flags=7 id=" + id + " icon=" + c.icon})) << c.name;
         EXPECT_EQ(p.form.DayIconMissing(), c.stillMissing) << c.name;
     }
 }

@@ -25,17 +25,6 @@ struct Control {
     NoHost host;
     GlobalsHotKey link{settings, calendarClass, foreground};
     AxTrayCtl tray{platform, host, link, MakePicture(31)};
-
-    // One line per shell call: message, flags, id, icon and tip as the record held them.
-    Lines Shell() const {
-        Lines out;
-        for (const ShellCall& c : platform.shellCalls) {
-            const NotifyIconRecord& r = c.record;
-            out.push_back(std::to_string(c.message) + " flags=" + std::to_string(r.uFlags) + " id=" +
-                          std::to_string(r.uID) + " icon=" + std::to_string(r.hIcon) + " tip=" + r.szTip);
-        }
-        return out;
-    }
 };
 
 // The unseeded generator's first ids, the same in every run.
@@ -67,7 +56,7 @@ TEST(TrayRecord, IdsFollowTheSameSequenceEveryRun) {
         c->tray.Visible(false);
         c->tray.Visible(true);
     }
-    EXPECT_EQ(a.Shell(), b.Shell());
+    EXPECT_EQ(a.platform.ShellLines(), b.platform.ShellLines());
     EXPECT_EQ(a.platform.shellCalls[2].record.uID, 34958u);
 }
 
@@ -115,7 +104,7 @@ TEST(TrayVisible, SequencesGiveTheseShellCalls) {
     for (const Case& k : cases) {
         Control c;
         k.run(c);
-        EXPECT_EQ(c.Shell(), k.shell) << k.name;
+        EXPECT_EQ(c.platform.ShellLines(), k.shell) << k.name;
     }
 }
 
@@ -175,16 +164,8 @@ struct Broadcast : Program {
         log.clear();
     }
     std::uint32_t FirstId() const { return trayPlatform.shellCalls.at(0).record.uID; }
-    // message, flags, id and icon of each shell call after start-up's add.
-    Lines ShellSinceStart() const {
-        Lines out;
-        for (std::size_t i = 1; i < trayPlatform.shellCalls.size(); ++i) {
-            const ShellCall& c = trayPlatform.shellCalls[i];
-            out.push_back(std::to_string(c.message) + " flags=" + std::to_string(c.record.uFlags) +
-                          " id=" + std::to_string(c.record.uID) + " icon=" + std::to_string(c.record.hIcon));
-        }
-        return out;
-    }
+    // Each shell call after start-up's add.
+    Lines ShellSinceStart() const { return trayPlatform.ShellLines(1, Tip::Omitted); }
 };
 
 TEST(TaskbarCreated, WhileTheTaskBarHoldsTheIconOnlyModifiesIt) {
@@ -265,7 +246,7 @@ TEST(TrayTaskbarCreated, ARefusedAddBringsUpToDateWhatTheRecordCarries) {
         Control c;
         k.show(c);
         c.tray.OnTaskbarCreated(k.current);  // the task bar still holds the icon: the add is refused
-        EXPECT_EQ(c.Shell(), k.shell) << k.name;
+        EXPECT_EQ(c.platform.ShellLines(), k.shell) << k.name;
     }
 }
 
