@@ -156,61 +156,54 @@ TEST(TrayTeardown, DeletesTheIconAndReleasesTheCalendarWithoutACall) {
     EXPECT_FALSE(c.link.Connected());
 }
 
-// A started program whose icon the task bar holds, and the task bar's broadcast.
-struct Broadcast : Program {
-    Broadcast() {
-        formPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 17;
-        form.Load();
-        log.clear();
+// A started program and the task bar's broadcast: the icon goes back under its own id, as an add
+// where the task bar lacks it and as a modify where it still holds it.
+TEST(TaskbarCreated, ShowsTheIconAgainUnderItsOwnId) {
+    struct Case {
+        const char* name;
+        void (*before)(Program&);  // after start-up, before the broadcasts
+        bool firstAddRefused;      // no task bar yet at start-up
+        int broadcasts;
+        Lines calls;  // everything the broadcasts call
+        Lines shell;  // the shell calls after start-up's add
+        std::size_t heldAfterStart, held;
+    };
+    const std::string id = " id=" + kId1;
+    const Case cases[] = {
+        // The day's picture is drawn again first, at the size the display now asks for.
+        {"held: drawn anew and only modified",
+         [](Program& p) { p.formPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 117; }, false, 1,
+         {"LoadPicture(C:\\Tools\\icons\\quorvex17.ico)", "Shell_NotifyIcon(NIM_ADD)",
+          "Shell_NotifyIcon(NIM_MODIFY)"},
+         {"0 flags=7" + id + " icon=117", "1 flags=6" + id + " icon=117"}, 1, 1},
+        {"a new task bar: the same icon once, and a second broadcast finds it held",
+         [](Program& p) { p.trayPlatform.held.clear(); }, false, 2,
+         {"LoadPicture(C:\\Tools\\icons\\quorvex17.ico)", "Shell_NotifyIcon(NIM_ADD)",
+          "LoadPicture(C:\\Tools\\icons\\quorvex17.ico)", "Shell_NotifyIcon(NIM_ADD)", "Shell_NotifyIcon(NIM_MODIFY)"},
+         {"0 flags=7" + id + " icon=17", "0 flags=7" + id + " icon=17", "1 flags=6" + id + " icon=17"}, 1, 1},
+        {"the first add refused: added now", [](Program&) {}, true, 1,
+         {"LoadPicture(C:\\Tools\\icons\\quorvex17.ico)", "Shell_NotifyIcon(NIM_ADD)"},
+         {"0 flags=7" + id + " icon=17"}, 0, 1},
+        {"hidden: left alone, nothing loaded", [](Program& p) { p.tray.Visible(false); }, false, 1, {},
+         {"2 flags=7" + id + " icon=17"}, 1, 0},
+    };
+    for (const Case& k : cases) {
+        Program p;
+        p.formPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 17;
+        p.trayPlatform.refuseAdds = k.firstAddRefused;
+        p.form.Load();
+        EXPECT_EQ(p.trayPlatform.held.size(), k.heldAfterStart) << k.name;
+        p.trayPlatform.refuseAdds = false;
+        k.before(p);
+        p.log.clear();
+        for (int i = 0; i < k.broadcasts; ++i) p.form.OnTaskbarCreated();
+        EXPECT_EQ(p.log, k.calls) << k.name;
+        EXPECT_EQ(p.trayPlatform.ShellLines(1, Tip::Omitted), k.shell) << k.name;
+        EXPECT_EQ(p.trayPlatform.held.size(), k.held) << k.name;
+        // Close leaves no icon behind.
+        p.tray.OnMenuCommand(MenuItem::CloseQuorvex);
+        EXPECT_TRUE(p.trayPlatform.held.empty()) << k.name;
     }
-    std::uint32_t FirstId() const { return trayPlatform.shellCalls.at(0).record.uID; }
-    // Each shell call after start-up's add.
-    Lines ShellSinceStart() const { return trayPlatform.ShellLines(1, Tip::Omitted); }
-};
-
-TEST(TaskbarCreated, WhileTheTaskBarHoldsTheIconOnlyModifiesIt) {
-    Broadcast p;
-    p.formPlatform.files[u"C:\\Tools\\icons\\quorvex17.ico"] = 117;  // drawn anew at the display's new size
-    p.form.OnTaskbarCreated();
-    const std::string id = std::to_string(p.FirstId());
-    // The day's picture is drawn again first, at the size the display now asks for.
-    EXPECT_EQ(p.Calls({"LoadPicture"}), (Lines{"LoadPicture(C:\\Tools\\icons\\quorvex17.ico)"}));
-    EXPECT_EQ(p.ShellSinceStart(), (Lines{"0 flags=7 id=" + id + " icon=117", "1 flags=6 id=" + id + " icon=117"}));
-    EXPECT_EQ(p.trayPlatform.held.size(), 1u);
-}
-
-TEST(TaskbarCreated, ANewTaskBarGetsTheSameIconOnceAndCloseLeavesNoneBehind) {
-    Broadcast p;
-    p.trayPlatform.held.clear();  // the task bar restarted with no icons
-    p.form.OnTaskbarCreated();
-    p.form.OnTaskbarCreated();  // a second broadcast finds it held
-    const std::string id = std::to_string(p.FirstId());
-    EXPECT_EQ(p.ShellSinceStart(), (Lines{"0 flags=7 id=" + id + " icon=17", "0 flags=7 id=" + id + " icon=17",
-                                          "1 flags=6 id=" + id + " icon=17"}));
-    p.tray.OnMenuCommand(MenuItem::CloseQuorvex);
-    EXPECT_TRUE(p.trayPlatform.held.empty());
-}
-
-TEST(TaskbarCreated, AddsAnIconWhoseFirstAddWasRefused) {
-    Program p;
-    p.trayPlatform.refuseAdds = true;  // no task bar yet
-    p.form.Load();
-    EXPECT_TRUE(p.trayPlatform.held.empty());
-    p.trayPlatform.refuseAdds = false;
-    p.form.OnTaskbarCreated();
-    EXPECT_EQ(p.trayPlatform.held.size(), 1u);
-    ASSERT_EQ(p.trayPlatform.shellCalls.size(), 2u);
-    EXPECT_EQ(p.trayPlatform.shellCalls[1].record.uID, p.trayPlatform.shellCalls[0].record.uID);
-    EXPECT_EQ(p.trayPlatform.shellCalls[1].message, kNimAdd);
-}
-
-TEST(TaskbarCreated, LeavesAHiddenIconAloneAndLoadsNothing) {
-    Broadcast p;
-    p.tray.Visible(false);
-    p.log.clear();
-    p.form.OnTaskbarCreated();
-    EXPECT_TRUE(p.log.empty());
-    EXPECT_TRUE(p.trayPlatform.held.empty());
 }
 
 TEST(TrayResize, KeepsTheControlAtItsPictureBoxSize) {
