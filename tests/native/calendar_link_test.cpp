@@ -9,36 +9,40 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(ConnectCalendar, PrefersTheRunningObjectAndAttachesOnce) {
-    Program p;
-    p.calendarClass.running = true;
-    p.link.ConnectCalendar();
-    EXPECT_EQ(p.log, (Lines{"GetRunningCalendar->calendar1", "calendar1.Attach"}));
-}
-
-TEST(ConnectCalendar, CreatesAnInstanceOnlyWhenNoneRuns) {
-    Program p;
-    p.link.ConnectCalendar();
-    EXPECT_EQ(p.log, (Lines{"GetRunningCalendar->none", "CreateCalendar->calendar1", "calendar1.Attach"}));
-}
-
-TEST(ConnectCalendar, NeverReplacesOrCallsAHeldReference) {
-    Program p;
-    p.script.results["Attach"] = {static_cast<HResult>(0x80004005)};
-    p.link.ConnectCalendar();
-    p.log.clear();
-    p.link.ConnectCalendar();
-    p.link.ConnectCalendar();
-    EXPECT_TRUE(p.log.empty());
-    EXPECT_TRUE(p.link.Connected());  // a failed Attach keeps the reference
-}
-
-TEST(ConnectCalendar, StaysEmptyWhenTheApplicationIsMissing) {
-    Program p;
-    p.calendarClass.creatable = false;
-    p.link.ConnectCalendar();
-    EXPECT_EQ(p.log, (Lines{"GetRunningCalendar->none", "CreateCalendar->failed"}));
-    EXPECT_FALSE(p.link.Connected());
+// The running object is preferred, an instance is created only when none runs, and a held
+// reference is never replaced or called, even after a failed Attach.
+TEST(ConnectCalendar, MakesTheOneConnectionOnlyWhenEmpty) {
+    struct Case {
+        const char* name;
+        bool running, creatable;
+        HResult attach;
+        Lines first;  // the first connect's calls
+        bool connected;
+        Lines again;  // two more connects
+    };
+    const Lines missing{"GetRunningCalendar->none", "CreateCalendar->failed"};
+    const Case cases[] = {
+        {"a running object", true, true, 0, {"GetRunningCalendar->calendar1", "calendar1.Attach"}, true, {}},
+        {"none runs", false, true, 0, {"GetRunningCalendar->none", "CreateCalendar->calendar1", "calendar1.Attach"},
+         true, {}},
+        {"a failed Attach keeps the reference", false, true, static_cast<HResult>(0x80004005),
+         {"GetRunningCalendar->none", "CreateCalendar->calendar1", "calendar1.Attach->0x80004005"}, true, {}},
+        {"no calendar application", false, false, 0, missing, false,
+         {missing[0], missing[1], missing[0], missing[1]}},
+    };
+    for (const Case& c : cases) {
+        Program p;
+        p.calendarClass.running = c.running;
+        p.calendarClass.creatable = c.creatable;
+        if (c.attach) p.script.results["Attach"] = {c.attach};
+        p.link.ConnectCalendar();
+        EXPECT_EQ(p.log, c.first) << c.name;
+        EXPECT_EQ(p.link.Connected(), c.connected) << c.name;
+        p.log.clear();
+        p.link.ConnectCalendar();
+        p.link.ConnectCalendar();
+        EXPECT_EQ(p.log, c.again) << c.name;
+    }
 }
 
 struct TitleCase {
@@ -119,41 +123,44 @@ INSTANTIATE_TEST_SUITE_P(Results, ServerGone,
                          ::testing::Values(0x80010108u, 0x80010007u, 0x80010012u, 0x800706BAu, 0x800706BEu,
                                            0x800401FDu));
 
-TEST(ServerGoneMend, DoesNotLoopWhenTheNewServerFailsToo) {
-    Program p;
-    p.link.ConnectCalendar();
-    p.log.clear();
-    p.script.results["ShowCalendar"] = {static_cast<HResult>(0x800706BA)};
-    p.link.ShowCalendarForHotKey();
-    EXPECT_EQ(p.Calls({"calendar", "GetRunning", "Create"}),
-              (Lines{"calendar1.ShowCalendar(0,-1)->0x800706BA", "calendar1.Release",
-                     "GetRunningCalendar->calendar2", "calendar2.Attach",
-                     "calendar2.ShowCalendar(0,-1)->0x800706BA"}));
-}
-
-TEST(ServerGoneMend, OtherFailuresAreIgnoredAndKeepTheReference) {
-    Program p;
-    p.link.ConnectCalendar();
-    p.log.clear();
-    p.script.results["ShowCalendar"] = {static_cast<HResult>(0x80004005), static_cast<HResult>(0x8001010A)};
-    p.link.ShowCalendarFromTray();
-    p.link.ShowCalendarFromTray();
-    EXPECT_EQ(p.Calls({"calendar1.ShowCalendar"}),
-              (Lines{"calendar1.ShowCalendar(1,-1)->0x80004005", "calendar1.ShowCalendar(1,-1)->0x8001010A"}));
-    EXPECT_TRUE(p.Calls({"GetRunning", "Create", "calendar1.Release"}).empty());
-}
-
-TEST(ServerGoneMend, NoServerToReconnectToLeavesTheLinkEmpty) {
-    Program p;
-    p.link.ConnectCalendar();
-    p.calendarClass.running = false;
-    p.calendarClass.creatable = false;
-    p.log.clear();
-    p.script.results["ShowCalendar"] = {static_cast<HResult>(0x80010108)};
-    p.link.ShowCalendarFromTray();
-    EXPECT_EQ(p.log, (Lines{"calendar1.CoAllowSetForegroundWindow", "calendar1.ShowCalendar(1,-1)->0x80010108",
-                            "calendar1.Release", "GetRunningCalendar->none", "CreateCalendar->failed"}));
-    EXPECT_FALSE(p.link.Connected());
+TEST(ServerGoneMend, OneReconnectAtMostAndOnlyWhenTheServerHasGone) {
+    struct Case {
+        const char* name;
+        std::deque<HResult> results;  // of ShowCalendar; the last repeats
+        bool serverBack;              // a server to reconnect to
+        int requests;
+        void (*request)(Program&);
+        Lines calls;
+        bool connected;
+    };
+    const auto hotKey = [](Program& p) { p.link.ShowCalendarForHotKey(); };
+    const auto tray = [](Program& p) { p.link.ShowCalendarFromTray(); };
+    const Case cases[] = {
+        {"the new server fails too: no loop", {static_cast<HResult>(0x800706BA)}, true, 1, hotKey,
+         {"ForegroundWindowTitle", "calendar1.ShowCalendar(0,-1)->0x800706BA", "calendar1.Release",
+          "GetRunningCalendar->calendar2", "calendar2.Attach", "calendar2.ShowCalendar(0,-1)->0x800706BA"},
+         true},
+        {"other failures are ignored and keep the reference",
+         {static_cast<HResult>(0x80004005), static_cast<HResult>(0x8001010A)}, true, 2, tray,
+         {"calendar1.CoAllowSetForegroundWindow", "calendar1.ShowCalendar(1,-1)->0x80004005",
+          "calendar1.CoAllowSetForegroundWindow", "calendar1.ShowCalendar(1,-1)->0x8001010A"},
+         true},
+        {"no server to reconnect to: the link is left empty", {static_cast<HResult>(0x80010108)}, false, 1, tray,
+         {"calendar1.CoAllowSetForegroundWindow", "calendar1.ShowCalendar(1,-1)->0x80010108", "calendar1.Release",
+          "GetRunningCalendar->none", "CreateCalendar->failed"},
+         false},
+    };
+    for (const Case& c : cases) {
+        Program p;
+        p.link.ConnectCalendar();
+        p.calendarClass.running = c.serverBack;
+        p.calendarClass.creatable = c.serverBack;
+        p.log.clear();
+        p.script.results["ShowCalendar"] = c.results;
+        for (int i = 0; i < c.requests; ++i) c.request(p);
+        EXPECT_EQ(p.log, c.calls) << c.name;
+        EXPECT_EQ(p.link.Connected(), c.connected) << c.name;
+    }
 }
 
 // While a call to the calendar application waits, Windows dispatches the timer and the icon's
