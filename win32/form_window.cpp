@@ -6,6 +6,9 @@
 #include "text_conversion.h"
 #include "routed_window.h"
 
+#include <iterator>
+#include <string>
+
 namespace quorvex::win32 {
 namespace {
 
@@ -24,8 +27,9 @@ BOOL CALLBACK DestroyChild(HWND child, LPARAM) {
 FormWindow::FormWindow(HINSTANCE instance, FormQuorvCaller& form) : instance_(instance), form_(form) {
     // A tool window that is never shown: off the task list from the start, no task-bar button, no
     // system menu, no caption to drag.
+    const std::wstring title(std::begin(kMainWindowTitle), std::end(kMainWindowTitle) - 1);
     window_ = CreateRoutedWindow(*this, instance, kClassName, LoadIconW(instance, MAKEINTRESOURCEW(IDI_APP)),
-                                 WS_EX_TOOLWINDOW, L"FormQuorvCaller", WS_POPUP | WS_DISABLED, 0, 0, nullptr);
+                                 WS_EX_TOOLWINDOW, title.c_str(), WS_POPUP | WS_DISABLED, 0, 0, nullptr);
     if (!window_) return;
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
     SetTimer(window_, kTimer1, kTimerIntervalMs, nullptr);
