@@ -107,7 +107,7 @@ HResult GlobalsHotKey::ShowConnected(ShowTrigger trigger) {
     // Windows lets a process bring a window to the front only with a right that the user's
     // input gave it. A click on the icon or its menu gave it to this process, not to the
     // calendar, whose window is the one to come: hand it on. A refusal leaves the request as
-    // it was. The shortcut's keys went to another window, so that road has no right to give.
+    // it was. The hotkey's keys went to another window, so that road has no right to give.
     if (trigger == ShowTrigger::Tray) calendar_->CoAllowSetForegroundWindow();
     return calendar_->ShowCalendar(trigger);
 }

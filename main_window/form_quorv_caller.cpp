@@ -9,11 +9,11 @@ namespace {
 constexpr std::int16_t kDownNow = static_cast<std::int16_t>(0x8000);
 constexpr std::int16_t kPressedSince = 0x0001;
 
-// `modifiers` is the AND of the shortcut's modifier keys' states, `c` the C key's. The keys all
+// `modifiers` is the AND of the hotkey's modifier keys' states, `c` the C key's. The keys all
 // down now, or all pressed since their last query, make a hit. So do modifiers held down with a
 // C that was tapped between two polls: a modifier held since before the previous poll has no
 // pressed-since bit left to share with C, and the tap would be lost.
-bool ShortcutHit(std::int16_t modifiers, std::int16_t c) {
+bool HotKeyHit(std::int16_t modifiers, std::int16_t c) {
     if ((modifiers & c) != 0) return true;
     return (modifiers & kDownNow) != 0 && (c & (kDownNow | kPressedSince)) != 0;
 }
@@ -48,7 +48,7 @@ void FormQuorvCaller::Load() {
     setIcon();
     // Timer1 already ticks (a copy's notice lets ticks through); its period starts afresh here.
     platform_.RestartTimer(kTimerIntervalMs);
-    tray_.NameShortcut();
+    tray_.NameHotKey();
     tray_.Visible(true);
     link_.ConnectCalendar();
 }
@@ -71,14 +71,14 @@ bool FormQuorvCaller::HotKeyDown() {
         const std::int16_t ctrl = platform_.GetAsyncKeyState(kVkControl);
         const std::int16_t shift = platform_.GetAsyncKeyState(kVkShift);
         c = platform_.GetAsyncKeyState(kVkC);
-        hit = ShortcutHit(static_cast<std::int16_t>(ctrl & shift), c);
+        hit = HotKeyHit(static_cast<std::int16_t>(ctrl & shift), c);
     }
     if (windowsC) {
         const std::int16_t win = platform_.GetAsyncKeyState(kVkLWin);
-        // One reading of C serves both shortcuts: a second query would find its pressed-since
+        // One reading of C serves both hotkeys: a second query would find its pressed-since
         // bit already used up by the first.
         if (!ctrlShiftC) c = platform_.GetAsyncKeyState(kVkC);
-        hit = ShortcutHit(win, c) || hit;
+        hit = HotKeyHit(win, c) || hit;
     }
     return hit;
 }

@@ -1,6 +1,6 @@
 #include "ax_tray_ctl.h"
 
-#include "shortcut_text.h"
+#include "hot_key_text.h"
 
 #include <cmath>
 #include <cstring>
@@ -124,11 +124,11 @@ void AxTrayCtl::ShowMenu() {
     platform_.TrackMenuAtCursor();
 }
 
-void AxTrayCtl::NameShortcut() {
-    const std::u16string shortcut = ShortcutText(link_.Settings());
-    if (shortcut == mHotKeyText) return;
-    SetShowMenu_Shortcut_Caption(shortcut);
-    ToolTip(ListenerToolTip(shortcut));
+void AxTrayCtl::NameHotKey() {
+    const std::u16string hotKeyText = HotKeyText(link_.Settings());
+    if (hotKeyText == mHotKeyText) return;
+    SetShowMenu_Shortcut_Caption(hotKeyText);
+    ToolTip(ListenerToolTip(hotKeyText));
 }
 
 void AxTrayCtl::SetShowMenu_Shortcut_Caption(const std::u16string& hotKey) {
@@ -150,8 +150,8 @@ void AxTrayCtl::ShowCalClick() { link_.ShowCalendarFromTray(); }
 void AxTrayCtl::CallOptionClick() {
     link_.ShowOptions();
     link_.LoadHotKeyOptions();
-    // A tooltip, menu item or Close prompt naming a shortcut that no longer works would mislead.
-    NameShortcut();
+    // A tooltip, menu item or Close prompt naming a hotkey that no longer works would mislead.
+    NameHotKey();
 }
 
 void AxTrayCtl::AboutQuorvexClick() { link_.ShowAboutBox(); }

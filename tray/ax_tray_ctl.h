@@ -23,9 +23,9 @@ public:
     void ToolTip(std::u16string_view New_ToolTip);
     void ShowMenu();
     void SetShowMenu_Shortcut_Caption(const std::u16string& hotKey);
-    // Names the shortcut that the options give now in the menu, the tooltip and the Close prompt;
+    // Names the hotkey that the options give now in the menu, the tooltip and the Close prompt;
     // start-up and Options call it. Nothing changes when the wording stays.
-    void NameShortcut();
+    void NameHotKey();
     bool Visible() const { return mVisible; }
     void Visible(bool New_Visible);
 

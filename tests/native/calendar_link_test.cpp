@@ -200,7 +200,7 @@ const CallInProgressCase kCallsInProgress[] = {
          p.form.Timer1_Timer();
      }},
     {"a click's request", "ShowCalendar", true, LeftClick},
-    {"the shortcut's request", "ShowCalendar", true, HotKeyTick},
+    {"the hotkey's request", "ShowCalendar", true, HotKeyTick},
     {"the Options dialog", "ShowOptions", true, [](Program& p) { p.tray.OnMenuCommand(MenuItem::CallOption); }},
     {"the about box", "Show", true, [](Program& p) { p.tray.OnMenuCommand(MenuItem::AboutQuorvex); }},
 };
@@ -211,7 +211,7 @@ struct ArrivalCase {
 };
 
 const ArrivalCase kArrivals[] = {
-    {"a tick with the shortcut held", HotKeyTick},
+    {"a tick with the hotkey held", HotKeyTick},
     {"a left click", LeftClick},
     {"Show Calendar", [](Program& p) { p.tray.OnMenuCommand(MenuItem::ShowCal); }},
     {"Options", [](Program& p) { p.tray.OnMenuCommand(MenuItem::CallOption); }},
@@ -276,7 +276,7 @@ TEST(CallInProgress, ATeardownMeanwhileLetsGoOnceTheCallReturnsAndSendsNothingMo
          LeftClick, {"calendar1.Release"}},
         {"a click's foreground right handed on: its request goes ahead", "CoAllowSetForegroundWindow", 0, true,
          LeftClick, {"calendar1.ShowCalendar(1,-1)", "calendar1.Release"}},
-        {"the shortcut's request", "ShowCalendar", 0, true, HotKeyTick, {"calendar1.Release"}},
+        {"the hotkey's request", "ShowCalendar", 0, true, HotKeyTick, {"calendar1.Release"}},
     };
     for (const Case& c : cases) {
         Program p;
@@ -297,7 +297,7 @@ TEST(CallInProgress, ATeardownMeanwhileLetsGoOnceTheCallReturnsAndSendsNothingMo
 }
 
 // A click on the icon or its menu gives this process the right to bring a window to the front;
-// each request of that road hands it on to the calendar first. The shortcut's road has none.
+// each request of that road hands it on to the calendar first. The hotkey's road has none.
 TEST(ForegroundRight, HandedOnJustBeforeEachRequestFromTheIcon) {
     struct Case {
         const char* name;
@@ -314,7 +314,7 @@ TEST(ForegroundRight, HandedOnJustBeforeEachRequestFromTheIcon) {
         {"About", [](Program& p) { p.tray.OnMenuCommand(MenuItem::AboutQuorvex); },
          {"CreateCalendar->calendar2", "calendar2.CoAllowSetForegroundWindow", "calendar2.AboutBox", "about2.Show",
           "about2.Release", "calendar2.Release"}},
-        {"shortcut", HotKeyTick, {"calendar1.ShowCalendar(0,-1)"}},
+        {"hotkey", HotKeyTick, {"calendar1.ShowCalendar(0,-1)"}},
     };
     for (const Case& k : cases) {
         for (const bool refused : {false, true}) {

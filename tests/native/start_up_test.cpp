@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes.h"
-#include "shortcut_text.h"
+#include "hot_key_text.h"
 
 namespace quorvex::fakes {
 namespace {
@@ -90,29 +90,29 @@ TEST(StartUp, FullStartGivesTheTrayItsTextsAndShowsTheIcon) {
     EXPECT_EQ(p.link.CtrlShiftCOn(), true);
 }
 
-struct ShortcutCase {
+struct HotKeyTextCase {
     std::optional<std::u16string> ctrlShiftC;
     std::optional<std::u16string> windowsC;
     std::u16string expected;
 };
 
-void PrintTo(const ShortcutCase& c, std::ostream* os) { *os << QuotedOrMissing(c.ctrlShiftC) << "," << QuotedOrMissing(c.windowsC); }
+void PrintTo(const HotKeyTextCase& c, std::ostream* os) { *os << QuotedOrMissing(c.ctrlShiftC) << "," << QuotedOrMissing(c.windowsC); }
 
-class ShortcutTextChoice : public ::testing::TestWithParam<ShortcutCase> {};
+class HotKeyTextChoice : public ::testing::TestWithParam<HotKeyTextCase> {};
 
-TEST_P(ShortcutTextChoice, DependsOnlyOnTheCtrlShiftCSetting) {
+TEST_P(HotKeyTextChoice, DependsOnlyOnTheCtrlShiftCSetting) {
     Program p;
     if (GetParam().ctrlShiftC) p.settings.Set(kKeyOptionCtrlShiftC, *GetParam().ctrlShiftC);
     if (GetParam().windowsC) p.settings.Set(kKeyOptionWindowsC, *GetParam().windowsC);
-    EXPECT_EQ(ShortcutText(p.settings), GetParam().expected);
+    EXPECT_EQ(HotKeyText(p.settings), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, ShortcutTextChoice,
-                         ::testing::Values(ShortcutCase{std::nullopt, std::nullopt, u"Ctrl-Shift-C"},
-                                           ShortcutCase{u"False", u"False", u"Windows Key-C"},
-                                           ShortcutCase{u"0", u"True", u"Windows Key-C"},
-                                           ShortcutCase{u"True", u"True", u"Ctrl-Shift-C"},
-                                           ShortcutCase{u"yes", std::nullopt, u"Ctrl-Shift-C"}));
+INSTANTIATE_TEST_SUITE_P(Settings, HotKeyTextChoice,
+                         ::testing::Values(HotKeyTextCase{std::nullopt, std::nullopt, u"Ctrl-Shift-C"},
+                                           HotKeyTextCase{u"False", u"False", u"Windows Key-C"},
+                                           HotKeyTextCase{u"0", u"True", u"Windows Key-C"},
+                                           HotKeyTextCase{u"True", u"True", u"Ctrl-Shift-C"},
+                                           HotKeyTextCase{u"yes", std::nullopt, u"Ctrl-Shift-C"}));
 
 TEST(StartUp, NotConvertibleCtrlShiftCNamesTheHotKeyThatIsNotLive) {
     Program p;

@@ -91,7 +91,7 @@ TEST(MenuOptions, UsesAnObjectOfItsOwnThenRereadsTheOptions) {
     }
 }
 
-TEST(MenuOptions, TheShortcutWordingFollowsTheOptionsChosen) {
+TEST(MenuOptions, TheHotKeyWordingFollowsTheOptionsChosen) {
     struct Case {
         const char* ctrlShiftC;  // as the options dialog left it
         const char* wording;
