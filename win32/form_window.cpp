@@ -76,7 +76,7 @@ std::u16string FormWindow::CommandLineArguments() {
         while (*p && *p != L' ' && *p != L'\t') ++p;
     }
     while (*p == L' ' || *p == L'\t') ++p;
-    return Utf16(p);
+    return FromWide(p);
 }
 
 bool FormWindow::AnotherCopyRunning() {
@@ -89,8 +89,8 @@ bool FormWindow::AnotherCopyRunning() {
 }
 
 void FormWindow::ShowMessageBox(std::u16string_view text, std::u16string_view caption) {
-    const std::wstring t = Wide(text);
-    const std::wstring c = Wide(caption);
+    const std::wstring t = ToWide(text);
+    const std::wstring c = ToWide(caption);
     MessageBoxW(nullptr, t.c_str(), c.c_str(), MB_OK);
 }
 
@@ -128,7 +128,7 @@ LocalTime FormWindow::LocalNow() {
     return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
 }
 
-std::u16string FormWindow::ExecutableFolder() { return Utf16(win32::ExecutableFolder()); }
+std::u16string FormWindow::ExecutableFolder() { return FromWide(win32::ExecutableFolder()); }
 
 Picture FormWindow::LoadPicture(std::u16string_view path) { return LoadIconPicture(path); }
 

@@ -25,7 +25,7 @@ Picture Wrap(HANDLE loaded) {
 }  // namespace
 
 Picture LoadIconPicture(std::u16string_view path) {
-    const std::wstring name = Wide(path);
+    const std::wstring name = ToWide(path);
     const HANDLE loaded = LoadImageW(nullptr, name.c_str(), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                      GetSystemMetrics(SM_CYSMICON), LR_LOADFROMFILE);
     return loaded ? Wrap(loaded) : nullptr;

@@ -6,7 +6,7 @@
 namespace quorvex::win32 {
 
 SettingText RegistrySettings::ReadSetting(std::u16string_view key) {
-    return ReadStoredText(AsWide(kSettingsApplication), AsWide(kSettingsSection), Wide(key));
+    return ReadStoredText(AsWide(kSettingsApplication), AsWide(kSettingsSection), ToWide(key));
 }
 
 }  // namespace quorvex::win32

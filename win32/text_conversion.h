@@ -8,8 +8,9 @@
 
 namespace quorvex::win32 {
 
-inline std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
-inline std::u16string Utf16(std::wstring_view text) { return std::u16string(text.begin(), text.end()); }
+// Copies between the two (AsWide, in wide_text.h, only casts a constant's pointer).
+inline std::wstring ToWide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+inline std::u16string FromWide(std::wstring_view text) { return std::u16string(text.begin(), text.end()); }
 
 // Conversions to and from the system ANSI code page.
 std::string ToAnsi(std::u16string_view text);

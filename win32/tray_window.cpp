@@ -66,7 +66,7 @@ void TrayWindow::SetControlSize(int width, int height) {
 }
 
 void TrayWindow::SetMenuCaption(MenuItem item, std::u16string_view caption) {
-    const std::wstring text = Wide(caption);
+    const std::wstring text = ToWide(caption);
     ModifyMenuW(menu_.get(), CommandId(item), MF_BYCOMMAND | MF_STRING, CommandId(item), text.c_str());
 }
 
@@ -86,8 +86,8 @@ void TrayWindow::TrackMenuAtCursor() {
 }
 
 ConfirmAnswer TrayWindow::ConfirmOkCancel(std::u16string_view text, std::u16string_view title) {
-    const std::wstring t = Wide(text);
-    const std::wstring c = Wide(title);
+    const std::wstring t = ToWide(text);
+    const std::wstring c = ToWide(title);
     switch (MessageBoxW(nullptr, t.c_str(), c.c_str(), MB_OKCANCEL)) {
         case IDCANCEL: return ConfirmAnswer::Cancel;
         case 0: return ConfirmAnswer::NotShown;

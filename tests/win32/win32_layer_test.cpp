@@ -130,7 +130,7 @@ QVX_TEST(executable_folder_has_no_trailing_backslash) {
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring expected(path);
     expected.resize(expected.find_last_of(L'\\'));
-    CHECK(main.ExecutableFolder() == win32::Utf16(expected));
+    CHECK(main.ExecutableFolder() == win32::FromWide(expected));
 }
 
 // The width of a picture's icon as GetIconInfo gives it; 0 when it cannot be read.
@@ -155,7 +155,7 @@ QVX_TEST(pictures_load_from_icon_files_at_the_small_icon_size) {
     CHECK(win32::LoadIconPicture(icons + u"32.ico") == nullptr);
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    CHECK(win32::LoadIconPicture(win32::Utf16(self)) == nullptr);  // not a picture
+    CHECK(win32::LoadIconPicture(win32::FromWide(self)) == nullptr);  // not a picture
 }
 
 QVX_TEST(the_program_icon_is_the_built_in_one_at_the_small_icon_size_and_never_none) {
