@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calendar_ids.h"
+#include "decimal_text.h"
 #include "unique_handle.h"
 #include "wide_text.h"
 
@@ -22,17 +23,6 @@ std::wstring SectionPath(std::wstring_view application, std::wstring_view sectio
 
 // Longer text than this is no option value; it counts as unconvertible.
 constexpr DWORD kMaxValueBytes = 4096;
-
-// By hand rather than std::to_wstring, which would link a wide printf into the program.
-std::u16string DecimalText(DWORD value) {
-    char16_t digits[10];
-    char16_t* first = digits + 10;
-    do {
-        *--first = static_cast<char16_t>(u'0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    return std::u16string(first, digits + 10);
-}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "form_quorv_caller.h"
 
+#include "decimal_text.h"
 #include "setting_conversions.h"
 #include "upper_case.h"
 
@@ -16,11 +17,6 @@ constexpr std::int16_t kPressedSince = 0x0001;
 bool HotKeyHit(std::int16_t modifiers, std::int16_t c) {
     if ((modifiers & c) != 0) return true;
     return (modifiers & kDownNow) != 0 && (c & (kDownNow | kPressedSince)) != 0;
-}
-
-std::u16string DecimalText(int value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
 }
 
 }  // namespace
@@ -110,7 +106,8 @@ void FormQuorvCaller::Timer1_Timer() {
 }
 
 std::u16string FormQuorvCaller::DayIconPath(int day) {
-    return platform_.ExecutableFolder() + u"\\icons\\quorvex" + DecimalText(day) + u".ico";
+    return platform_.ExecutableFolder() + u"\\icons\\quorvex" + DecimalText(static_cast<std::uint32_t>(day)) +
+           u".ico";
 }
 
 void FormQuorvCaller::setIcon() {
