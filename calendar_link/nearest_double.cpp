@@ -41,14 +41,14 @@ public:
         }
         for (int i = 0; i < wordShift; ++i) words_[i] = 0;
         size_ += wordShift + 1;
-        Trim();
+        DropHighZeroWords();
     }
 
     // Halves an even number.
     void HalveExactly() {
         for (int i = 0; i < size_; ++i)
             words_[i] = (words_[i] >> 1) | (i + 1 < size_ ? words_[i + 1] << 31 : 0);
-        Trim();
+        DropHighZeroWords();
     }
 
     // *this -= other, where other <= *this.
@@ -59,7 +59,7 @@ public:
             borrow = d < 0 ? 1 : 0;
             words_[i] = static_cast<std::uint32_t>(d + (borrow << 32));
         }
-        Trim();
+        DropHighZeroWords();
     }
 
     int BitLength() const {
@@ -75,7 +75,7 @@ public:
     }
 
 private:
-    void Trim() {
+    void DropHighZeroWords() {
         while (size_ > 0 && words_[size_ - 1] == 0) --size_;
     }
 

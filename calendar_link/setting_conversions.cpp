@@ -13,7 +13,7 @@ static_assert(kMaxTextLength <= kMaxSignificandDigits);
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
-std::u16string_view Trim(std::u16string_view text) {
+std::u16string_view TrimBlanks(std::u16string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
     return text;
@@ -56,7 +56,7 @@ bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view lowerB) 
 
 std::optional<double> ToNumber(std::u16string_view text) {
     // Blanks around a value are not part of it, so the length is judged after trimming.
-    const std::u16string_view s = Trim(text);
+    const std::u16string_view s = TrimBlanks(text);
     if (s.size() > kMaxTextLength || !IsDecimal(s)) return std::nullopt;
     std::size_t i = 0;
     const bool negative = s[i] == u'-';
@@ -89,7 +89,7 @@ std::optional<double> ToNumber(std::u16string_view text) {
 }
 
 std::optional<bool> ToBoolean(std::u16string_view text) {
-    const std::u16string_view s = Trim(text);
+    const std::u16string_view s = TrimBlanks(text);
     if (s.size() > kMaxTextLength) return std::nullopt;
     if (EqualsIgnoringAsciiCase(s, u"true")) return true;
     if (EqualsIgnoringAsciiCase(s, u"false")) return false;
