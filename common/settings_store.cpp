@@ -30,7 +30,7 @@ SettingText ReadStoredText(std::wstring_view application, std::wstring_view sect
                           std::wstring_view key) {
     UniqueRegKey k;
     const LONG opened = RegOpenKeyExW(HKEY_CURRENT_USER, SectionPath(application, section).c_str(), 0,
-                                      KEY_QUERY_VALUE, k.put());
+                                      KEY_QUERY_VALUE, k.Put());
     if (opened == ERROR_FILE_NOT_FOUND || opened == ERROR_PATH_NOT_FOUND) return {};
     // A section that is there but cannot be read (access denied) holds values all the same:
     // they are unreadable, not missing, and so get no defaults.
@@ -38,12 +38,12 @@ SettingText ReadStoredText(std::wstring_view application, std::wstring_view sect
     const std::wstring name(key);
     DWORD type = 0;
     DWORD size = 0;
-    LONG rc = RegQueryValueExW(k.get(), name.c_str(), nullptr, &type, nullptr, &size);
+    LONG rc = RegQueryValueExW(k.Get(), name.c_str(), nullptr, &type, nullptr, &size);
     if (rc == ERROR_FILE_NOT_FOUND) return {};
     if (rc != ERROR_SUCCESS || size > kMaxValueBytes) return {SettingText::State::Unconvertible, {}};
 
     std::vector<BYTE> data(size + sizeof(wchar_t));
-    rc = RegQueryValueExW(k.get(), name.c_str(), nullptr, &type, data.data(), &size);
+    rc = RegQueryValueExW(k.Get(), name.c_str(), nullptr, &type, data.data(), &size);
     if (rc != ERROR_SUCCESS) return {SettingText::State::Unconvertible, {}};
 
     switch (type) {
@@ -69,11 +69,11 @@ bool WriteStoredText(std::wstring_view application, std::wstring_view section,
                      std::wstring_view key, std::wstring_view value) {
     UniqueRegKey k;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, SectionPath(application, section).c_str(), 0, nullptr, 0,
-                        KEY_SET_VALUE, nullptr, k.put(), nullptr) != ERROR_SUCCESS)
+                        KEY_SET_VALUE, nullptr, k.Put(), nullptr) != ERROR_SUCCESS)
         return false;
     const std::wstring name(key);
     const std::wstring text(value);
-    return RegSetValueExW(k.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+    return RegSetValueExW(k.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
@@ -81,10 +81,10 @@ bool DeleteStoredText(std::wstring_view application, std::wstring_view section,
                       std::wstring_view key) {
     UniqueRegKey k;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, SectionPath(application, section).c_str(), 0, KEY_SET_VALUE,
-                      k.put()) != ERROR_SUCCESS)
+                      k.Put()) != ERROR_SUCCESS)
         return true;
     const std::wstring name(key);
-    const LONG rc = RegDeleteValueW(k.get(), name.c_str());
+    const LONG rc = RegDeleteValueW(k.Get(), name.c_str());
     return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
 }
 

@@ -14,23 +14,23 @@ public:
     explicit UniqueHandle(T value) : value_(value) {}
     UniqueHandle(UniqueHandle&& other) noexcept : value_(std::exchange(other.value_, Empty)) {}
     UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-        reset(std::exchange(other.value_, Empty));
+        Reset(std::exchange(other.value_, Empty));
         return *this;
     }
     UniqueHandle(const UniqueHandle&) = delete;
     UniqueHandle& operator=(const UniqueHandle&) = delete;
-    ~UniqueHandle() { reset(); }
+    ~UniqueHandle() { Reset(); }
 
-    T get() const { return value_; }
+    T Get() const { return value_; }
     explicit operator bool() const { return value_ != Empty; }
-    void reset(T value = Empty) {
+    void Reset(T value = Empty) {
         if (value_ != Empty) Close(value_);
         value_ = value;
     }
 
     // For out-parameters: drops the current value first.
-    T* put() {
-        reset();
+    T* Put() {
+        Reset();
         return &value_;
     }
 

@@ -86,15 +86,15 @@ std::vector<Value> RegistryValues(const std::wstring& exePath) {
 
 LONG WriteValue(HKEY classes, const Value& value) {
     win32::UniqueRegKey k;
-    LONG rc = RegCreateKeyExW(classes, value.key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, k.put(), nullptr);
+    LONG rc = RegCreateKeyExW(classes, value.key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, k.Put(), nullptr);
     if (rc != ERROR_SUCCESS) return rc;
-    return RegSetValueExW(k.get(), value.name.empty() ? nullptr : value.name.c_str(), 0, REG_SZ,
+    return RegSetValueExW(k.Get(), value.name.empty() ? nullptr : value.name.c_str(), 0, REG_SZ,
                           reinterpret_cast<const BYTE*>(value.data.c_str()),
                           static_cast<DWORD>((value.data.size() + 1) * sizeof(wchar_t)));
 }
 
 LONG OpenClasses(HKEY root, REGSAM access, win32::UniqueRegKey& classes) {
-    return RegCreateKeyExW(root, L"Software\\Classes", 0, nullptr, 0, access, nullptr, classes.put(), nullptr);
+    return RegCreateKeyExW(root, L"Software\\Classes", 0, nullptr, 0, access, nullptr, classes.Put(), nullptr);
 }
 
 // view: 0 for this process's own registry view, or KEY_WOW64_32KEY.
@@ -103,7 +103,7 @@ LONG WriteAll(HKEY root, const std::vector<Value>& values, REGSAM view = 0) {
     LONG rc = OpenClasses(root, KEY_CREATE_SUB_KEY | KEY_SET_VALUE | view, classes);
     for (const auto& value : values) {
         if (rc != ERROR_SUCCESS) break;
-        rc = WriteValue(classes.get(), value);
+        rc = WriteValue(classes.Get(), value);
     }
     return rc;
 }
@@ -112,12 +112,12 @@ bool IsGone(LONG rc) { return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
 
 LONG RemoveInterfaces(HKEY root, REGSAM view) {
     win32::UniqueRegKey classes;
-    LONG rc = RegOpenKeyExW(root, L"Software\\Classes", 0, KEY_READ | view, classes.put());
+    LONG rc = RegOpenKeyExW(root, L"Software\\Classes", 0, KEY_READ | view, classes.Put());
     if (rc == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
     if (rc != ERROR_SUCCESS) return rc;
     LONG result = ERROR_SUCCESS;
     for (const auto iid : {&IID_IQuorvexCalendar, &IID_IQuorvexAboutBox}) {
-        rc = RegDeleteTreeW(classes.get(), (L"Interface\\" + GuidText(*iid)).c_str());
+        rc = RegDeleteTreeW(classes.Get(), (L"Interface\\" + GuidText(*iid)).c_str());
         if (!IsGone(rc)) result = rc;
     }
     return result;
@@ -127,7 +127,7 @@ LONG RemoveAll(HKEY root) {
     win32::UniqueRegKey classes;
     // Read access is enough here: each deletion asks for its own rights, so a root we may not
     // write to only fails if it actually holds our keys.
-    LONG rc = RegOpenKeyExW(root, L"Software\\Classes", 0, KEY_READ, classes.put());
+    LONG rc = RegOpenKeyExW(root, L"Software\\Classes", 0, KEY_READ, classes.Put());
     if (rc == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
     if (rc != ERROR_SUCCESS) return rc;
 
@@ -143,11 +143,11 @@ LONG RemoveAll(HKEY root) {
         if (!IsGone(rc)) result = rc;
     }
     for (const auto& tree : trees) {
-        rc = RegDeleteTreeW(classes.get(), tree.c_str());
+        rc = RegDeleteTreeW(classes.Get(), tree.c_str());
         if (!IsGone(rc)) result = rc;
     }
     // The library key itself only if no other version is registered under it.
-    RegDeleteKeyW(classes.get(), (L"TypeLib\\" + libid).c_str());
+    RegDeleteKeyW(classes.Get(), (L"TypeLib\\" + libid).c_str());
     return result;
 }
 

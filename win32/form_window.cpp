@@ -84,7 +84,7 @@ bool FormWindow::AnotherCopyRunning() {
     // copies started together cannot both stay. The mark lasts as long as this process.
     const HANDLE mark = CreateMutexW(nullptr, FALSE, kRunningMarkName);
     const bool existed = mark && GetLastError() == ERROR_ALREADY_EXISTS;
-    runningMark_.reset(mark);
+    runningMark_.Reset(mark);
     return existed;
 }
 

@@ -9,7 +9,7 @@ namespace {
 class IconImage final : public PictureImage {
 public:
     explicit IconImage(HICON icon) : icon_(icon) {}
-    std::uintptr_t Handle() const override { return reinterpret_cast<std::uintptr_t>(icon_.get()); }
+    std::uintptr_t Handle() const override { return reinterpret_cast<std::uintptr_t>(icon_.Get()); }
 
 private:
     UniqueIcon icon_;

@@ -18,11 +18,11 @@ constexpr UINT kLastCommand = CommandId(MenuItem::CloseQuorvex);
 
 TrayWindow::TrayWindow(HINSTANCE instance, HWND formWindow, AxTrayCtl& tray)
     : tray_(tray), formWindow_(formWindow) {
-    menu_.reset(CreatePopupMenu());
-    AppendMenuW(menu_.get(), MF_STRING, CommandId(MenuItem::ShowCal), L"Show Calendar");
-    AppendMenuW(menu_.get(), MF_STRING, CommandId(MenuItem::CallOption), L"Options...");
-    AppendMenuW(menu_.get(), MF_STRING, CommandId(MenuItem::AboutQuorvex), L"About Quorvex");
-    AppendMenuW(menu_.get(), MF_STRING, CommandId(MenuItem::CloseQuorvex), L"Close Quorvex");
+    menu_.Reset(CreatePopupMenu());
+    AppendMenuW(menu_.Get(), MF_STRING, CommandId(MenuItem::ShowCal), L"Show Calendar");
+    AppendMenuW(menu_.Get(), MF_STRING, CommandId(MenuItem::CallOption), L"Options...");
+    AppendMenuW(menu_.Get(), MF_STRING, CommandId(MenuItem::AboutQuorvex), L"About Quorvex");
+    AppendMenuW(menu_.Get(), MF_STRING, CommandId(MenuItem::CloseQuorvex), L"Close Quorvex");
     if (!formWindow) return;
     window_ = CreateRoutedWindow(*this, instance, kClassName, nullptr, 0, L"", WS_CHILD, AxTrayCtl::kImage1Size,
                                  AxTrayCtl::kImage1Size, formWindow);
@@ -67,7 +67,7 @@ void TrayWindow::SetControlSize(int width, int height) {
 
 void TrayWindow::SetMenuCaption(MenuItem item, std::u16string_view caption) {
     const std::wstring text = ToWide(caption);
-    ModifyMenuW(menu_.get(), CommandId(item), MF_BYCOMMAND | MF_STRING, CommandId(item), text.c_str());
+    ModifyMenuW(menu_.Get(), CommandId(item), MF_BYCOMMAND | MF_STRING, CommandId(item), text.c_str());
 }
 
 void TrayWindow::SetForegroundMainWindow() {
@@ -82,7 +82,7 @@ void TrayWindow::TrackMenuAtCursor() {
     // No WM_NULL afterwards (the old workaround for a menu that would not reopen at the next
     // click on Windows 95): with the main window in the foreground first the menu closes and
     // reopens as it should, and nothing else is to happen after it.
-    TrackPopupMenu(menu_.get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, window_, nullptr);
+    TrackPopupMenu(menu_.Get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, window_, nullptr);
 }
 
 ConfirmAnswer TrayWindow::ConfirmOkCancel(std::u16string_view text, std::u16string_view title) {

@@ -20,7 +20,7 @@ public:
     TrayWindow& operator=(const TrayWindow&) = delete;
 
     HWND Handle() const { return window_; }
-    HMENU Menu() const { return menu_.get(); }
+    HMENU Menu() const { return menu_.Get(); }
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void WindowDestroyed() { window_ = nullptr; }
 

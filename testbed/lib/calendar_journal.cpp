@@ -16,7 +16,7 @@ std::string ReadWholeFile(const std::wstring& path) {
     std::string content;
     char buffer[8192];
     DWORD read = 0;
-    while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) content.append(buffer, read);
+    while (ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0) content.append(buffer, read);
     return content;
 }
 

@@ -107,29 +107,29 @@ ChildProcess::~ChildProcess() {
 }
 
 bool ChildProcess::IsRunning() const {
-    return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
+    return process_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT;
 }
 
 bool ChildProcess::WaitForExit(milliseconds deadline) const {
-    return process_ && WaitForSingleObject(process_.get(), static_cast<DWORD>(deadline.count())) == WAIT_OBJECT_0;
+    return process_ && WaitForSingleObject(process_.Get(), static_cast<DWORD>(deadline.count())) == WAIT_OBJECT_0;
 }
 
 std::optional<DWORD> ChildProcess::ExitCode() const {
     DWORD code = 0;
-    if (IsRunning() || !GetExitCodeProcess(process_.get(), &code)) return std::nullopt;
+    if (IsRunning() || !GetExitCodeProcess(process_.Get(), &code)) return std::nullopt;
     return code;
 }
 
 bool ChildProcess::Terminate(UINT exitCode) {
     if (!process_) return false;
-    TerminateProcess(process_.get(), exitCode);
+    TerminateProcess(process_.Get(), exitCode);
     return WaitForExit();
 }
 
 bool WaitForProcessExit(DWORD pid, milliseconds deadline) {
     win32::UniqueKernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, pid));
     if (!process) return true;  // already gone
-    return WaitForSingleObject(process.get(), static_cast<DWORD>(deadline.count())) == WAIT_OBJECT_0;
+    return WaitForSingleObject(process.Get(), static_cast<DWORD>(deadline.count())) == WAIT_OBJECT_0;
 }
 
 }  // namespace quorvex::testbed

@@ -29,7 +29,7 @@ public:
     ~ChildProcess();
 
     DWORD Pid() const { return pid_; }
-    HANDLE Handle() const { return process_.get(); }
+    HANDLE Handle() const { return process_.Get(); }
     bool IsRunning() const;
     // True once the process has ended; false when it still runs at the deadline.
     bool WaitForExit(milliseconds deadline = kDefaultDeadline) const;

@@ -36,15 +36,15 @@ public:
     explicit PollsHeldBack(HWND mainWindow)
         : thread_(OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT, FALSE,
                              GetWindowThreadProcessId(mainWindow, nullptr))) {
-        if (!thread_ || SuspendThread(thread_.get()) == static_cast<DWORD>(-1)) return;
+        if (!thread_ || SuspendThread(thread_.Get()) == static_cast<DWORD>(-1)) return;
         suspended_ = true;
         // SuspendThread only asks; reading the context waits until the thread has stopped.
         CONTEXT context{};
         context.ContextFlags = CONTEXT_CONTROL;
-        stopped_ = GetThreadContext(thread_.get(), &context) != FALSE;
+        stopped_ = GetThreadContext(thread_.Get(), &context) != FALSE;
     }
     ~PollsHeldBack() {
-        if (suspended_) ResumeThread(thread_.get());
+        if (suspended_) ResumeThread(thread_.Get());
     }
     PollsHeldBack(const PollsHeldBack&) = delete;
     PollsHeldBack& operator=(const PollsHeldBack&) = delete;

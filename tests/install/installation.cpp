@@ -109,7 +109,7 @@ std::wstring ProcessImage(DWORD pid) {
     if (!process) return {};
     std::wstring path(MAX_PATH, L'\0');
     DWORD size = static_cast<DWORD>(path.size());
-    if (!QueryFullProcessImageNameW(process.get(), 0, path.data(), &size)) return {};
+    if (!QueryFullProcessImageNameW(process.Get(), 0, path.data(), &size)) return {};
     path.resize(size);
     return path;
 }
@@ -119,7 +119,7 @@ bool ProgramProcessRuns() {
     if (!snapshot) return false;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry))
         if (_wcsicmp(entry.szExeFile, kProgramFile) == 0) return true;
     return false;
 }

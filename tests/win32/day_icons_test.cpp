@@ -36,7 +36,7 @@ std::vector<DWORD> IconPixels(HICON icon, int size) {
     const UniqueBitmap colour(info.hbmColor);
     const UniqueBitmap mask(info.hbmMask);
     BITMAP bitmap{};
-    if (!colour || !GetObjectW(colour.get(), sizeof bitmap, &bitmap) || bitmap.bmWidth != size ||
+    if (!colour || !GetObjectW(colour.Get(), sizeof bitmap, &bitmap) || bitmap.bmWidth != size ||
         bitmap.bmHeight != size)
         return {};
     BITMAPINFO format{};
@@ -48,7 +48,7 @@ std::vector<DWORD> IconPixels(HICON icon, int size) {
     format.bmiHeader.biCompression = BI_RGB;
     std::vector<DWORD> pixels(static_cast<std::size_t>(size) * size);
     const ScreenDc screen;
-    if (GetDIBits(screen.dc, colour.get(), 0, size, pixels.data(), &format, DIB_RGB_COLORS) != size) return {};
+    if (GetDIBits(screen.dc, colour.Get(), 0, size, pixels.data(), &format, DIB_RGB_COLORS) != size) return {};
     return pixels;
 }
 
@@ -57,8 +57,8 @@ std::vector<BYTE> FileBytes(const std::wstring& path) {
         CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     std::vector<BYTE> bytes(64 * 1024);
     DWORD read = 0;
-    if (file.get() == INVALID_HANDLE_VALUE ||
-        !ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
+    if (file.Get() == INVALID_HANDLE_VALUE ||
+        !ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
         read = 0;
     bytes.resize(read);
     return bytes;
@@ -115,9 +115,9 @@ QVX_TEST(day_icons_load_sharp_at_every_tray_size) {
             if (!stored || !loaded) {
                 fault = stored ? "LoadImage failed" : "no image of this size decodes";
             } else {
-                const std::vector<DWORD> pixels = IconPixels(stored.get(), size);
+                const std::vector<DWORD> pixels = IconPixels(stored.Get(), size);
                 fault = PageFault(pixels, size);
-                if (fault.empty() && IconPixels(loaded.get(), size) != pixels) fault = "LoadImage gave another picture";
+                if (fault.empty() && IconPixels(loaded.Get(), size) != pixels) fault = "LoadImage gave another picture";
             }
             const std::string where = "day " + std::to_string(day) + " at " + std::to_string(size) + " px: ";
             CHECK_EQ(where + fault, where);
