@@ -17,7 +17,7 @@ std::u16string_view TrimSpaces(std::u16string_view text) {
 }  // namespace
 
 AxTrayCtl::AxTrayCtl(TrayPlatform& platform, TrayEvents& host, GlobalsHotKey& link, Picture storedIcon)
-    : platform_(platform), host_(host), link_(link), mIcon(std::move(storedIcon)) {}
+    : mPlatform(platform), mHost(host), mLink(link), mIcon(std::move(storedIcon)) {}
 
 std::string CutTipText(const std::string& ansi, TrayPlatform& platform) {
     constexpr std::size_t kMaxBytes = 63;
@@ -31,17 +31,17 @@ std::string CutTipText(const std::string& ansi, TrayPlatform& platform) {
 }
 
 void AxTrayCtl::WriteTip() {
-    const std::string tip = CutTipText(platform_.ToAnsi(mToolTip), platform_);
+    const std::string tip = CutTipText(mPlatform.ToAnsi(mToolTip), mPlatform);
     std::memset(mNotifyData.szTip, 0, sizeof mNotifyData.szTip);
     std::memcpy(mNotifyData.szTip, tip.data(), tip.size());
 }
 
 void AxTrayCtl::AddIcon() {
     mNotifyData.cbSize = sizeof(NotifyIconRecord);
-    mNotifyData.hWnd = platform_.ControlWindow();
-    mNotifyData.uID = static_cast<std::uint32_t>(std::floor(random_.Next() * 65535.0 + 1.0));
+    mNotifyData.hWnd = mPlatform.ControlWindow();
+    mNotifyData.uID = static_cast<std::uint32_t>(std::floor(mRandom.Next() * 65535.0 + 1.0));
     FillRecordForAdd();
-    platform_.ShellNotifyIcon(kNimAdd, mNotifyData);
+    mPlatform.ShellNotifyIcon(kNimAdd, mNotifyData);
 }
 
 void AxTrayCtl::FillRecordForAdd() {
@@ -63,7 +63,7 @@ void AxTrayCtl::Visible(bool New_Visible) {
     if (mVisible)
         AddIcon();
     else
-        platform_.ShellNotifyIcon(kNimDelete, mNotifyData);
+        mPlatform.ShellNotifyIcon(kNimDelete, mNotifyData);
 }
 
 void AxTrayCtl::Icon(Picture New_Icon) {
@@ -73,7 +73,7 @@ void AxTrayCtl::Icon(Picture New_Icon) {
     } else if (mVisible) {
         mNotifyData.uFlags = kNifIcon;
         mNotifyData.hIcon = mIcon->Handle();
-        platform_.ShellNotifyIcon(kNimModify, mNotifyData);
+        mPlatform.ShellNotifyIcon(kNimModify, mNotifyData);
     }
 }
 
@@ -82,14 +82,14 @@ void AxTrayCtl::ToolTip(std::u16string_view New_ToolTip) {
     mNotifyData.uFlags = kNifTip;
     WriteTip();
     // Without a shown icon the record names nothing the shell holds; the next add carries the text.
-    if (mVisible) platform_.ShellNotifyIcon(kNimModify, mNotifyData);
+    if (mVisible) mPlatform.ShellNotifyIcon(kNimModify, mNotifyData);
 }
 
 void AxTrayCtl::OnCallback(std::uintptr_t lParam) {
     // The mouse message on the icon, where a real mouse move carries its x position.
     switch (lParam & 0xFFFF) {
-        case kWmLButtonUp: host_.MouseUp(MouseButton::Left); break;
-        case kWmRButtonUp: host_.MouseUp(MouseButton::Right); break;
+        case kWmLButtonUp: mHost.MouseUp(MouseButton::Left); break;
+        case kWmRButtonUp: mHost.MouseUp(MouseButton::Right); break;
         default: break;
     }
 }
@@ -101,31 +101,31 @@ void AxTrayCtl::OnTaskbarCreated(Picture current) {
     // Under the identity the icon has, never a new one: a task bar that kept our icon would
     // otherwise show two, and Close would delete only the newer.
     FillRecordForAdd();
-    if (platform_.ShellNotifyIcon(kNimAdd, mNotifyData)) return;
+    if (mPlatform.ShellNotifyIcon(kNimAdd, mNotifyData)) return;
     // Refused: the shell still holds it; bring its picture and tip up to date instead.
     mNotifyData.uFlags &= kNifIcon | kNifTip;
-    if (mNotifyData.uFlags != 0) platform_.ShellNotifyIcon(kNimModify, mNotifyData);
+    if (mNotifyData.uFlags != 0) mPlatform.ShellNotifyIcon(kNimModify, mNotifyData);
 }
 
 void AxTrayCtl::OnResized() {
-    if (resizing_) return;
-    resizing_ = true;
-    platform_.SetControlSize(kImage1Size, kImage1Size);
-    resizing_ = false;
+    if (mResizing) return;
+    mResizing = true;
+    mPlatform.SetControlSize(kImage1Size, kImage1Size);
+    mResizing = false;
 }
 
 void AxTrayCtl::OnDestroyed() {
-    platform_.ShellNotifyIcon(kNimDelete, mNotifyData);
-    link_.ReleaseCalendar();
+    mPlatform.ShellNotifyIcon(kNimDelete, mNotifyData);
+    mLink.ReleaseCalendar();
 }
 
 void AxTrayCtl::ShowMenu() {
-    platform_.SetForegroundMainWindow();
-    platform_.TrackMenuAtCursor();
+    mPlatform.SetForegroundMainWindow();
+    mPlatform.TrackMenuAtCursor();
 }
 
 void AxTrayCtl::NameHotKey() {
-    const std::u16string hotKeyText = HotKeyText(link_.Settings());
+    const std::u16string hotKeyText = HotKeyText(mLink.Settings());
     if (hotKeyText == mHotKeyText) return;
     SetShowMenu_Shortcut_Caption(hotKeyText);
     ToolTip(ListenerToolTip(hotKeyText));
@@ -133,7 +133,7 @@ void AxTrayCtl::NameHotKey() {
 
 void AxTrayCtl::SetShowMenu_Shortcut_Caption(const std::u16string& hotKey) {
     mHotKeyText = hotKey;
-    platform_.SetMenuCaption(MenuItem::ShowCal, u"Show Calendar\t" + mHotKeyText);
+    mPlatform.SetMenuCaption(MenuItem::ShowCal, u"Show Calendar\t" + mHotKeyText);
 }
 
 void AxTrayCtl::OnMenuCommand(MenuItem item) {
@@ -145,23 +145,23 @@ void AxTrayCtl::OnMenuCommand(MenuItem item) {
     }
 }
 
-void AxTrayCtl::ShowCalClick() { link_.ShowCalendarFromTray(); }
+void AxTrayCtl::ShowCalClick() { mLink.ShowCalendarFromTray(); }
 
 void AxTrayCtl::CallOptionClick() {
-    link_.ShowOptions();
-    link_.LoadHotKeyOptions();
+    mLink.ShowOptions();
+    mLink.LoadHotKeyOptions();
     // A tooltip, menu item or Close prompt naming a hotkey that no longer works would mislead.
     NameHotKey();
 }
 
-void AxTrayCtl::AboutQuorvexClick() { link_.ShowAboutBox(); }
+void AxTrayCtl::AboutQuorvexClick() { mLink.ShowAboutBox(); }
 
 void AxTrayCtl::CloseQuorvexClick() {
     const std::u16string prompt = u"Closing Quorvex Quick Launch will disable the shortcut for Quorvex (" +
                                   mHotKeyText + u").  Are you sure you want to continue?";
-    if (platform_.ConfirmOkCancel(prompt, u"Quorvex") == ConfirmAnswer::Cancel) return;
+    if (mPlatform.ConfirmOkCancel(prompt, u"Quorvex") == ConfirmAnswer::Cancel) return;
     Visible(false);
-    platform_.UnloadMainWindowAndEndProcess();
+    mPlatform.UnloadMainWindowAndEndProcess();
 }
 
 }  // namespace quorvex

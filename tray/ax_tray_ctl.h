@@ -53,17 +53,17 @@ private:
     void AboutQuorvexClick();
     void CloseQuorvexClick();
 
-    TrayPlatform& platform_;
-    TrayEvents& host_;
-    GlobalsHotKey& link_;
-    UnseededRandom random_;  // never seeded on purpose: the icon gets the same uIDs in every run
+    TrayPlatform& mPlatform;
+    TrayEvents& mHost;
+    GlobalsHotKey& mLink;
+    UnseededRandom mRandom;  // never seeded on purpose: the icon gets the same uIDs in every run
 
     std::u16string mHotKeyText;
     NotifyIconRecord mNotifyData;
     bool mVisible = false;
     std::u16string mToolTip;
     Picture mIcon;
-    bool resizing_ = false;
+    bool mResizing = false;
 };
 
 // Cuts ANSI text to at most 63 bytes without splitting a double-byte character.
