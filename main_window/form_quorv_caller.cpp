@@ -23,63 +23,63 @@ bool HotKeyHit(std::int16_t modifiers, std::int16_t c) {
 
 void FormQuorvCaller::Load() {
     // The program is off the task list from the start: its window is made a hidden tool window.
-    const std::u16string command = UpperCase(platform_.CommandLineArguments());
+    const std::u16string command = UpperCase(mPlatform.CommandLineArguments());
 
     if (command.find(u'C') != std::u16string::npos) {
-        const auto tray = ReadNumber(link_.Settings(), kKeyCheckShowInSystemTray, 1.0);
+        const auto tray = ReadNumber(mLink.Settings(), kKeyCheckShowInSystemTray, 1.0);
         if (!(tray && *tray == 1.0)) {
             CloseRunningInstance();
             return;
         }
     }
 
-    if (platform_.AnotherCopyRunning()) {
+    if (mPlatform.AnotherCopyRunning()) {
         if (command.find(u'Q') == std::u16string::npos)
-            platform_.ShowMessageBox(u"Quorvex in the System Tray is already running.", u"Quorv_HotKeyAndSysTray");
-        platform_.UnloadMainWindow();
+            mPlatform.ShowMessageBox(u"Quorvex in the System Tray is already running.", u"Quorv_HotKeyAndSysTray");
+        mPlatform.UnloadMainWindow();
         return;
     }
 
-    link_.LoadHotKeyOptions();
+    mLink.LoadHotKeyOptions();
     setIcon();
     // Timer1 already ticks (a copy's notice lets ticks through); its period starts afresh here.
-    platform_.RestartTimer(kTimerIntervalMs);
-    tray_.NameHotKey();
-    tray_.Visible(true);
-    link_.ConnectCalendar();
+    mPlatform.RestartTimer(kTimerIntervalMs);
+    mTray.NameHotKey();
+    mTray.Visible(true);
+    mLink.ConnectCalendar();
 }
 
 void FormQuorvCaller::CloseRunningInstance() {
-    if (const std::uintptr_t running = platform_.FindOtherWindow(kMainWindowTitle))
-        platform_.PostCloseRequest(running);
-    platform_.HideMainWindow();
-    platform_.UnloadMainWindow();
+    if (const std::uintptr_t running = mPlatform.FindOtherWindow(kMainWindowTitle))
+        mPlatform.PostCloseRequest(running);
+    mPlatform.HideMainWindow();
+    mPlatform.UnloadMainWindow();
 }
 
-void FormQuorvCaller::Terminate() { link_.DetachCalendar(); }
+void FormQuorvCaller::Terminate() { mLink.DetachCalendar(); }
 
 bool FormQuorvCaller::HotKeyDown() {
-    const bool ctrlShiftC = link_.CtrlShiftCOn();
-    const bool windowsC = link_.WindowsCOn();
+    const bool ctrlShiftC = mLink.CtrlShiftCOn();
+    const bool windowsC = mLink.WindowsCOn();
     bool hit = false;
     std::int16_t c = 0;
     if (ctrlShiftC) {
-        const std::int16_t ctrl = platform_.GetAsyncKeyState(kVkControl);
-        const std::int16_t shift = platform_.GetAsyncKeyState(kVkShift);
-        c = platform_.GetAsyncKeyState(kVkC);
+        const std::int16_t ctrl = mPlatform.GetAsyncKeyState(kVkControl);
+        const std::int16_t shift = mPlatform.GetAsyncKeyState(kVkShift);
+        c = mPlatform.GetAsyncKeyState(kVkC);
         hit = HotKeyHit(static_cast<std::int16_t>(ctrl & shift), c);
     }
     if (windowsC) {
-        const std::int16_t win = platform_.GetAsyncKeyState(kVkLWin);
+        const std::int16_t win = mPlatform.GetAsyncKeyState(kVkLWin);
         // One reading of C serves both hotkeys: a second query would find its pressed-since
         // bit already used up by the first.
-        if (!ctrlShiftC) c = platform_.GetAsyncKeyState(kVkC);
+        if (!ctrlShiftC) c = mPlatform.GetAsyncKeyState(kVkC);
         hit = HotKeyHit(win, c) || hit;
     }
     return hit;
 }
 
-std::int64_t FormQuorvCaller::Now() { return WholeSeconds(platform_.LocalNow()); }
+std::int64_t FormQuorvCaller::Now() { return WholeSeconds(mPlatform.LocalNow()); }
 
 bool FormQuorvCaller::MoreThanSecondsSince(std::int64_t stamp, std::int64_t now, std::int64_t seconds) {
     // A stamp in the future means the clock was set back; waiting for it to come round
@@ -90,62 +90,62 @@ bool FormQuorvCaller::MoreThanSecondsSince(std::int64_t stamp, std::int64_t now,
 }
 
 void FormQuorvCaller::Timer1_Timer() {
-    if (HotKeyDown() && MoreThanSecondsSince(lastHotKeyRequest_, Now(), 2)) {
-        link_.ShowCalendarForHotKey();
-        lastHotKeyRequest_ = Now();
+    if (HotKeyDown() && MoreThanSecondsSince(mLastHotKeyTime, Now(), 2)) {
+        mLink.ShowCalendarForHotKey();
+        mLastHotKeyTime = Now();
     }
-    const LocalTime today = platform_.LocalNow();
-    if (today.day != iconDay_)
+    const LocalTime today = mPlatform.LocalNow();
+    if (today.day != mIconDay)
         setIcon();
-    else if (dayIconMissing_ && MoreThanSecondsSince(lastDayIconTry_, WholeSeconds(today), kDayIconRetrySeconds))
-        ShowDayIcon(iconDay_);
-    if (MoreThanSecondsSince(lastConnectAttempt_, Now(), 2)) {
-        link_.ConnectCalendar();
-        lastConnectAttempt_ = Now();
+    else if (mDayIconMissing && MoreThanSecondsSince(mLastDayIconTry, WholeSeconds(today), kDayIconRetrySeconds))
+        ShowDayIcon(mIconDay);
+    if (MoreThanSecondsSince(mLastConnectTime, Now(), 2)) {
+        mLink.ConnectCalendar();
+        mLastConnectTime = Now();
     }
 }
 
 std::u16string FormQuorvCaller::DayIconPath(int day) {
-    return platform_.ExecutableFolder() + u"\\icons\\quorvex" + DecimalText(static_cast<std::uint32_t>(day)) +
+    return mPlatform.ExecutableFolder() + u"\\icons\\quorvex" + DecimalText(static_cast<std::uint32_t>(day)) +
            u".ico";
 }
 
 void FormQuorvCaller::setIcon() {
-    const int day = platform_.LocalNow().day;
+    const int day = mPlatform.LocalNow().day;
     // Without the day's picture the program's own stands in: another day's would be wrong, and
     // an icon without a picture is hard to find and to click. The tick tries the file again.
-    const bool ownIconShown = dayIconMissing_;
-    if (!ShowDayIcon(day) && !ownIconShown) tray_.Icon(platform_.ProgramIcon());
-    iconDay_ = day;
+    const bool ownIconShown = mDayIconMissing;
+    if (!ShowDayIcon(day) && !ownIconShown) mTray.Icon(mPlatform.ProgramIcon());
+    mIconDay = day;
 }
 
 // Loads the day's file and, when it loads, hands it to the tray; says whether it did.
 bool FormQuorvCaller::ShowDayIcon(int day) {
-    Picture picture = platform_.LoadPicture(DayIconPath(day));
-    lastDayIconTry_ = Now();  // after the load: a slow one counts from its end
-    dayIconMissing_ = !picture;
-    if (picture) tray_.Icon(std::move(picture));
-    return !dayIconMissing_;
+    Picture picture = mPlatform.LoadPicture(DayIconPath(day));
+    mLastDayIconTry = Now();  // after the load: a slow one counts from its end
+    mDayIconMissing = !picture;
+    if (picture) mTray.Icon(std::move(picture));
+    return !mDayIconMissing;
 }
 
 void FormQuorvCaller::OnTaskbarCreated() {
     // The display scaling may have changed with the task bar: draw today's picture, or the
     // program's own that stands in for it, again at the current small-icon size before the icon
     // goes back.
-    if (!tray_.Visible()) return;
-    Picture current = platform_.LoadPicture(DayIconPath(platform_.LocalNow().day));
+    if (!mTray.Visible()) return;
+    Picture current = mPlatform.LoadPicture(DayIconPath(mPlatform.LocalNow().day));
     if (current)
-        dayIconMissing_ = false;
-    else if (dayIconMissing_)
-        current = platform_.ProgramIcon();
-    tray_.OnTaskbarCreated(std::move(current));
+        mDayIconMissing = false;
+    else if (mDayIconMissing)
+        current = mPlatform.ProgramIcon();
+    mTray.OnTaskbarCreated(std::move(current));
 }
 
 void FormQuorvCaller::MouseUp(MouseButton button) {
     if (button == MouseButton::Right)
-        tray_.ShowMenu();
+        mTray.ShowMenu();
     else
-        link_.ShowCalendarFromTray();
+        mLink.ShowCalendarFromTray();
 }
 
 }  // namespace quorvex

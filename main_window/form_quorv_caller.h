@@ -27,7 +27,7 @@ public:
     // `tray` is the window's child control. Nothing is asked of the platform or the control
     // until Load.
     FormQuorvCaller(FormPlatform& platform, GlobalsHotKey& link, AxTrayCtl& tray)
-        : platform_(platform), link_(link), tray_(tray) {}
+        : mPlatform(platform), mLink(link), mTray(tray) {}
 
     void Load();
     void Timer1_Timer();
@@ -39,11 +39,11 @@ public:
 
     // The poll timer's state: the day whose icon was last loaded, and when the last hotkey
     // request and connect attempt returned (see WholeSeconds; 0 before the first).
-    std::int32_t IconDay() const { return iconDay_; }
-    std::int64_t LastHotKeyRequest() const { return lastHotKeyRequest_; }
-    std::int64_t LastConnectAttempt() const { return lastConnectAttempt_; }
+    std::int32_t IconDay() const { return mIconDay; }
+    std::int64_t LastHotKeyTime() const { return mLastHotKeyTime; }
+    std::int64_t LastConnectTime() const { return mLastConnectTime; }
     // Whether the day's file could not be loaded last time, so the program's own icon stands in.
-    bool DayIconMissing() const { return dayIconMissing_; }
+    bool DayIconMissing() const { return mDayIconMissing; }
 
 private:
     void CloseRunningInstance();
@@ -53,15 +53,15 @@ private:
     std::u16string DayIconPath(int day);
     bool ShowDayIcon(int day);
 
-    FormPlatform& platform_;
-    GlobalsHotKey& link_;
-    AxTrayCtl& tray_;
+    FormPlatform& mPlatform;
+    GlobalsHotKey& mLink;
+    AxTrayCtl& mTray;
 
-    std::int32_t iconDay_ = 0;
-    std::int64_t lastHotKeyRequest_ = 0;
-    std::int64_t lastConnectAttempt_ = 0;
-    bool dayIconMissing_ = false;
-    std::int64_t lastDayIconTry_ = 0;
+    std::int32_t mIconDay = 0;
+    std::int64_t mLastHotKeyTime = 0;
+    std::int64_t mLastConnectTime = 0;
+    bool mDayIconMissing = false;
+    std::int64_t mLastDayIconTry = 0;
 };
 
 }  // namespace quorvex

@@ -92,8 +92,8 @@ TEST(HotKeyQueries, OrderAndCountFollowTheSwitches) {
 
 TEST(ClockReadings, CountWholeSecondsFromTheAutomationEpoch) {
     // Stamps are integers: two readings of the same second are equal however they were kept.
-    static_assert(std::is_integral_v<decltype(std::declval<FormQuorvCaller&>().LastHotKeyRequest())>);
-    static_assert(std::is_integral_v<decltype(std::declval<FormQuorvCaller&>().LastConnectAttempt())>);
+    static_assert(std::is_integral_v<decltype(std::declval<FormQuorvCaller&>().LastHotKeyTime())>);
+    static_assert(std::is_integral_v<decltype(std::declval<FormQuorvCaller&>().LastConnectTime())>);
     EXPECT_EQ(WholeSeconds({1899, 12, 30, 0, 0, 0}), 0);
     EXPECT_EQ(WholeSeconds({1899, 12, 29, 23, 59, 59}), -1);
     EXPECT_EQ(WholeSeconds({1900, 3, 1, 0, 0, 1}), 61 * 86400 + 1);  // 1900 has no 29 February
@@ -139,7 +139,7 @@ TEST(HotKeyThrottle, StampIsTakenAfterTheRequestReturns) {
     link.LoadHotKeyOptions();
     FormQuorvCaller form(p.formPlatform, link, p.tray);
     form.Timer1_Timer();
-    EXPECT_EQ(form.LastHotKeyRequest(), WholeSeconds({2026, 12, 17, 10, 0, 5}));
+    EXPECT_EQ(form.LastHotKeyTime(), WholeSeconds({2026, 12, 17, 10, 0, 5}));
 }
 
 TEST(Throttles, ClockSetBackDoesNotSilenceTheHotKeyOrTheReconnects) {
