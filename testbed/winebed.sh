@@ -74,12 +74,18 @@ export WINEDEBUG=${QVX_WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
 export WINEARCH=win64
 
-# The prefix to every wine, wineserver and Xvfb command: empty, or the way into the root.
+# The prefix to every wine, wineserver and Xvfb command: empty, or the way into the root; and the
+# loader: the machine's own 64-bit one (wine_loader.sh), or the root's wine, which takes its
+# 32-bit loader.
 in_root=()
 clock_env=()
 if [[ -n $wine_root ]]; then
   [[ -x $wine_root/usr/lib/wine/wine ]] || die "no 32-bit Wine in $wine_root: run tools/setup_wine32.sh"
   in_root=(bash "$(dirname "$script")/in_root.sh" "$wine_root" "$state" "${binds[@]}" --)
+  wine=wine
+else
+  source "$(dirname "$script")/wine_loader.sh"
+  wine=$qvx_wine
 fi
 
 create_template() {
@@ -89,17 +95,17 @@ create_template() {
   # One server for every step, ended at the end: a step that started just as the previous step's
   # server was leaving (a few seconds after its last client) could fail.
   in_template wineserver -p || template_failed "wineserver"
-  in_template wineboot -i || template_failed "wineboot"
+  in_template "$wine" wineboot -i || template_failed "wineboot"
   # Without a window manager, hiding or destroying a managed window stalls about 2 s.
-  in_template wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f || template_failed "reg add"
+  in_template "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f || template_failed "reg add"
   # The same for processes started without this script's environment (a server started by COM
   # inherits it, but one started by hand from the prefix may not).
-  in_template wine reg add 'HKCU\Software\Wine\DllOverrides' /v winedbg.exe /t REG_SZ /d '' /f || template_failed "reg add"
+  in_template "$wine" reg add 'HKCU\Software\Wine\DllOverrides' /v winedbg.exe /t REG_SZ /d '' /f || template_failed "reg add"
   # Services that nothing under test uses (the event log, device and USB/HID buses, the network
   # drivers) cost every instance about 0.4 s of processor time at its start: not started.
   local service
   for service in Eventlog PlugPlay NDIS nsiproxy winebus winehid wineusb; do
-    in_template wine reg add "HKLM\\System\\CurrentControlSet\\Services\\$service" /v Start /t REG_DWORD /d 4 /f \
+    in_template "$wine" reg add "HKLM\\System\\CurrentControlSet\\Services\\$service" /v Start /t REG_DWORD /d 4 /f \
       || template_failed "reg add"
   done
   # The server writes the registry to disk as it ends.
@@ -118,7 +124,7 @@ $(tail -n 20 "$logs/wineboot.log")"
 
 # The template is rebuilt whenever Wine or the way it is made changes.
 template_stamp() {
-  printf '%s\n%s\n%s\n' "$("${in_root[@]}" wine --version)" \
+  printf '%s\n%s\n%s\n' "$("${in_root[@]}" "$wine" --version)" \
     "$(declare -f create_template | sha256sum | cut -d' ' -f1)" "$wine_root"
 }
 
@@ -237,6 +243,8 @@ start_instance() {
     "$WINEPREFIX" "$DISPLAY" "$WINEDEBUG" "$WINEDLLOVERRIDES" >"$inst/env"
   if [[ -n $wine_root ]]; then
     printf '# run wine inside the root: bash %q %q DIR... -- wine ...\n' "${in_root[1]}" "$wine_root" >>"$inst/env"
+  else
+    printf '# run programs with the 64-bit loader: %q PROGRAM.exe\n' "$wine" >>"$inst/env"
   fi
 }
 
@@ -260,7 +268,7 @@ run_program() {
   local start
   start_wine() {
     start=$(now_ms)
-    timeout --kill-after=10 "$seconds" "${in_root[@]}" "${clock_env[@]}" wine "$@" </dev/null >"$out" 2>"$err"
+    timeout --kill-after=10 "$seconds" "${in_root[@]}" "${clock_env[@]}" "$wine" "$@" </dev/null >"$out" 2>"$err"
   }
   start_wine "$@" || rc=$?
   # Under load Wine now and then loses a new process in its own start-up (one start in several

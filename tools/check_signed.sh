@@ -7,6 +7,7 @@
 set -euo pipefail
 dist=$1 cert=$2 work=$3
 failures=0
+source "$(dirname "$0")/../testbed/wine_loader.sh"
 
 verify() {  # verify WHAT FILE EXPECT(ok|fail)
   local out rc=0
@@ -39,7 +40,7 @@ done
 # The uninstaller exists only once installed.
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 installer=$(ls "$dist"/QuorvexV3_SysTray-*-win64-setup.exe)
-if xvfb-run -a bash -c 'wine "$1" /S; rc=$?; wineserver -w; exit $rc' _ "$installer" >"$work/wine.log" 2>&1; then
+if xvfb-run -a bash -c '"$1" "$2" /S; rc=$?; wineserver -w; exit $rc' _ "$qvx_wine" "$installer" >"$work/wine.log" 2>&1; then
   uninstaller=$(find "$WINEPREFIX/drive_c/users" -path '*QuorvexV3_SysTray/uninstall.exe' | head -1)
   if [ -n "$uninstaller" ]; then
     verify "the installed uninstaller is signed" "$uninstaller" ok

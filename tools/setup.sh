@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs, as root on Debian 12, every package the project needs; only what is missing.
-# Never installs wine32: with it present /usr/bin/wine picks the 32-bit loader, which
-# these machines cannot execute.
+# Leaves wine32 as it is: the project starts the machine's Wine through its 64-bit loader, by
+# path (testbed/wine_loader.sh), never through /usr/bin/wine, which takes the 32-bit loader when
+# wine32 is installed.
 #
 # usage: setup.sh [--without-wine32]
 #   --without-wine32  leaves out the 32-bit Wine root (2 GB), which only the 32-bit build's tests
@@ -40,11 +41,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
-
-if dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed'; then
-  echo "setup: wine32 is installed; removing it so that wine uses the 64-bit loader"
-  apt-get remove -y -qq wine32:i386 >/dev/null
 fi
 
 # The 32-bit Wine for the release build's tests, in a root of its own (never on the machine).

@@ -5,6 +5,7 @@
 bench_dir=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 repo=$(readlink -f "$bench_dir/../..")
 winebed=$repo/testbed/winebed.sh
+source "$repo/testbed/wine_loader.sh"
 
 bench_die() { echo "$(basename "$0"): $*" >&2; exit 2; }
 bench_note() { echo "$(basename "$0"): $*" >&2; }
@@ -22,9 +23,18 @@ bench_find_programs() {
   bare_exe=$build/tools/bench/qvx_bare_timer.exe
   latency_exe=$build/tools/bench/qvx_hotkey_latency.exe
   recall_exe=$build/tools/bench/qvx_hotkey_recall.exe
-  local exe
+  local exe missing=
   for exe in "$program_exe" "$substitute_exe" "$driver_exe" "$bare_exe" "$latency_exe" "$recall_exe"; do
-    [[ -f $exe ]] || bench_die "$exe is missing: build the win64 tree first (tools/bench must be part of it)"
+    [[ -f $exe ]] || missing=1
+  done
+  if [[ -n $missing ]]; then
+    # The benchmarks are not part of a default build: turned on in this tree, built once.
+    bench_note "building the benchmarks in $build (QVX_BENCHMARKS=ON)"
+    cmake -S "$repo" -B "$build" -DQVX_BENCHMARKS=ON >/dev/null || bench_die "could not configure $build"
+    cmake --build "$build" -j "${QVX_JOBS:-4}" >&2 || bench_die "could not build $build"
+  fi
+  for exe in "$program_exe" "$substitute_exe" "$driver_exe" "$bare_exe" "$latency_exe" "$recall_exe"; do
+    [[ -f $exe ]] || bench_die "$exe is missing after building $build"
   done
 }
 
@@ -57,14 +67,14 @@ bench_stop_bed() {
 
 # Runs the test bed's driver to completion (output appended to logs/driver.log).
 bench_driver() {
-  timeout --kill-after=10 60 wine "$driver_exe" "$@" </dev/null >>"$bench_logs/driver.log" 2>&1
+  timeout --kill-after=10 60 "$qvx_wine" "$driver_exe" "$@" </dev/null >>"$bench_logs/driver.log" 2>&1
 }
 
 # Starts a Windows program in the background, output to logs/NAME.out; sets launched_pid to the
-# Linux process that runs it (wine execs the loader, so it keeps the shell's pid).
+# Linux process that runs it (the loader keeps the shell's pid).
 bench_launch() {
   local name=$1; shift
-  setsid wine "$@" </dev/null >"$bench_logs/$name.out" 2>&1 &
+  setsid "$qvx_wine" "$@" </dev/null >"$bench_logs/$name.out" 2>&1 &
   launched_pid=$!
 }
 
@@ -95,7 +105,7 @@ bench_describe_machine() {
   local cpu memory
   cpu=$(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)
   memory=$(awk '/^MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo)
-  echo "machine: $(nproc) CPUs ($cpu), $memory, $(wine --version 2>/dev/null), Linux $(uname -r)"
+  echo "machine: $(nproc) CPUs ($cpu), $memory, $("$qvx_wine" --version 2>/dev/null), Linux $(uname -r)"
 }
 
 # Reads BUILD_DIR and the options: --state DIR for every script, and --NAME VALUE for each NAME

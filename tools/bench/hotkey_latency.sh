@@ -6,7 +6,7 @@
 # the journal (GetTickCount64).
 #
 # usage: tools/bench/hotkey_latency.sh BUILD_DIR [--presses N] [--state DIR]
-#   BUILD_DIR  a built win64 tree with tools/bench in it (this script builds nothing)
+#   BUILD_DIR  a win64 tree (the benchmarks are built there when missing)
 #   --presses  presses to time (50); --state: the test bed's directory (build/bench-winebed)
 set -euo pipefail
 source "$(dirname "$(readlink -f "$0")")/bench_common.sh"
@@ -23,7 +23,7 @@ program_pid=$launched_pid
 output=$bench_logs/hotkey-latency.out
 echo "pressing Ctrl+Shift+C $presses times, about 3.3 s apart"
 rc=0
-timeout --kill-after=10 $(( presses * 6 + 60 )) wine "$latency_exe" "$(bench_windows_path "$journal")" \
+timeout --kill-after=10 $(( presses * 6 + 60 )) "$qvx_wine" "$latency_exe" "$(bench_windows_path "$journal")" \
   --presses "$presses" </dev/null >"$output" 2>&1 || rc=$?
 cat "$output"
 echo "journal: $journal"

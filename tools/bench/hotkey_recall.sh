@@ -6,7 +6,7 @@
 # typing and the counting inside the prefix.
 #
 # usage: tools/bench/hotkey_recall.sh BUILD_DIR [--taps N] [--typing S] [--program EXE] [--state DIR]
-#   BUILD_DIR  a built win64 tree with tools/bench in it (this script builds nothing)
+#   BUILD_DIR  a win64 tree (the benchmarks are built there when missing)
 #   --taps     taps of each length (30); --typing: seconds of typing (60)
 #   --program  another build's QuorvexV3_SysTray.exe to measure instead, such as an older commit's
 #   --state    the test bed's directory (build/bench-winebed)
@@ -35,7 +35,7 @@ echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 output=$bench_logs/hotkey-recall.out
 echo "tapping C $taps times at each of 20, 50 and 90 ms (about $(( taps * 3 * 34 / 10 + 30 )) s), then typing for $typing s"
 rc=0
-timeout --kill-after=10 $(( taps * 3 * 5 + typing * 2 + 120 )) wine "$recall_exe" "$(bench_windows_path "$journal")" \
+timeout --kill-after=10 $(( taps * 3 * 5 + typing * 2 + 120 )) "$qvx_wine" "$recall_exe" "$(bench_windows_path "$journal")" \
   --taps "$taps" --typing "$typing" </dev/null >"$output" 2>&1 || rc=$?
 cat "$output"
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

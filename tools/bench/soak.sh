@@ -53,7 +53,7 @@ watch_out=$bench_logs/soak-watch.txt
 # The program is the watcher's child: it inherits the clock and the traces. +pid tells the two
 # processes' trace lines apart.
 TZ=$tz FAKETIME_DONT_FAKE_MONOTONIC=1 WINEDEBUG=+pid,+gdi,+cursor \
-  setsid faketime -f "@$start x$rate" wine "$watch_exe" "$(bench_windows_path "$(dirname "$program_exe")/icons")" \
+  setsid faketime -f "@$start x$rate" "$qvx_wine" "$watch_exe" "$(bench_windows_path "$(dirname "$program_exe")/icons")" \
   $(( seconds + 120 )) "${watched[@]}" </dev/null >"$watch_out" 2>"$trace" &
 watch_pid=$!
 
