@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs one command inside a Debian root (the 32-bit Wine of tools/setup_wine32.sh), as root, with
-# /proc, /dev, /sys and /tmp (X and wineserver sockets) and the given folders bound at the same
-# paths. The binds live in a private mount namespace: nothing stays mounted on the machine.
+# Runs one command inside a Debian root (the 32-bit Wine of tools/setup_wine32.sh, which builds
+# the root with it too), as root, with /proc, /dev, /sys and /tmp (X and wineserver sockets) and
+# the given folders bound at the same paths. The binds live in a private mount namespace: nothing
+# stays mounted on the machine.
 # The command keeps this process's id and environment, so a caller can wait for it, kill it and
 # find it in /proc as if it had run it directly.
 #

@@ -29,17 +29,11 @@ recipe="bookworm minbase; ${packages[*]}; backports: ${backports_packages[*]}; v
 say() { echo "setup_wine32: $*"; }
 die() { echo "setup_wine32: $*" >&2; exit 1; }
 
-# Commands in the root see /proc, /dev and /sys through bind mounts made in a private mount
-# namespace, so nothing stays mounted on the machine.
+# A command in the root, with a clean environment (testbed/in_root.sh: nothing stays mounted).
 in_root() {
   local dir=$1; shift
-  unshare -m --propagation private -- bash -c '
-    dir=$1; shift
-    mount -t proc proc "$dir/proc"
-    mount --rbind /dev "$dir/dev"
-    mount --rbind /sys "$dir/sys"
-    exec chroot "$dir" "$@"' in_root "$dir" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-      DEBIAN_FRONTEND=noninteractive HOME=/root LANG=C.UTF-8 "$@"
+  bash "$(dirname "$0")/../testbed/in_root.sh" "$dir" -- env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+    DEBIAN_FRONTEND=noninteractive HOME=/root LANG=C.UTF-8 "$@"
 }
 
 # Nothing may be mounted below a folder that is about to be removed.
