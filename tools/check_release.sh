@@ -10,6 +10,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 commit=$(git rev-parse HEAD)
+# The clones hold the commit alone: a change not committed is not part of what is checked.
+if [[ -n $(git status --porcelain) ]]; then
+  echo "check_release: the working tree has changes that are not committed; they are left out: this checks $commit as committed"
+fi
 work=$(mktemp -d /tmp/qvx-reproducible.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 first=$work/a
