@@ -23,8 +23,15 @@ LRESULT CALLBACK CalendarWindowProc(HWND window, UINT message, WPARAM wParam, LP
             RECT frame = size;
             AdjustWindowRectEx(&frame, static_cast<DWORD>(create->style), FALSE,
                                static_cast<DWORD>(create->dwExStyle));
-            SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                         SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+            // In the middle of the screen: at the top left, where Wine puts it by default, it would
+            // cover Wine's tray window and the icon that opened it.
+            RECT work{};
+            SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+            const int width = frame.right - frame.left;
+            const int height = frame.bottom - frame.top;
+            SetWindowPos(window, nullptr, work.left + (work.right - work.left - width) / 2,
+                         work.top + (work.bottom - work.top - height) / 2, width, height,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
         case WM_DESTROY:
