@@ -4,7 +4,7 @@
 # queries per tick, nothing else) and the comparator with an empty tick handler.
 #
 # usage: tools/bench/idle_cpu.sh BUILD_DIR [--rounds N] [--window SECONDS] [--settle SECONDS] [--state DIR]
-#   BUILD_DIR  a built win64 tree with tools/bench in it (this script builds nothing)
+#   BUILD_DIR  a win64 tree (the benchmarks are built there when missing)
 #   --rounds   rounds of one window per kind (8); --window: measured seconds per window (30);
 #   --settle   seconds between a program's start and its window (10); --state: the test bed's
 #              directory (build/bench-winebed)
