@@ -42,9 +42,10 @@ finish() {
   set +e
   if [[ -n $program_pid ]] && kill -0 "$program_pid" 2>/dev/null; then kill "$program_pid"; fi
   [[ -n ${WINEPREFIX:-} ]] || return
-  # The substitute ends by itself once the program has let it go; a few seconds, then it is ended.
+  # The substitute calendar stays, as a calendar the user started would: it is ended once the
+  # program has had 2 s to let it go.
   local pid name others=() waited
-  for waited in $(seq 50) end; do
+  for waited in $(seq 20) end; do
     pid=$(prefix_programs | awk '$2 == "quorvexsubstitute.exe" { print $1 }')
     [[ -n $pid ]] || break
     [[ $waited == end ]] && kill $pid
