@@ -32,8 +32,9 @@ private:
     ComCalendarClass calendarClass_;
     ForegroundTitle foreground_;
     GlobalsHotKey link_{settings_, calendarClass_, foreground_};
-    // The logic holds references to the windows declared after it and first calls them in
-    // Load; the windows, made next, can then route every message to logic that exists.
+    // The logic holds references to the windows declared after it and calls them from Load on
+    // (and the tray control's resize guard inside its window's creation); the windows, made
+    // next, can then route every message to logic that exists.
     FormQuorvCaller form_;
     AxTrayCtl tray_;
     FormWindow formWindow_;

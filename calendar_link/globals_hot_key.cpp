@@ -108,6 +108,8 @@ HResult GlobalsHotKey::ShowConnected(ShowTrigger trigger) {
     // input gave it. A click on the icon or its menu gave it to this process, not to the
     // calendar, whose window is the one to come: hand it on. A refusal leaves the request as
     // it was. The hotkey's keys went to another window, so that road has no right to give.
+    // COM does not tell a client its server's process id: there is no AllowSetForegroundWindow
+    // to fall back on. Wine does not enforce the rule, so the native tests check the order.
     if (trigger == ShowTrigger::Tray) calendar_->CoAllowSetForegroundWindow();
     return calendar_->ShowCalendar(trigger);
 }

@@ -22,7 +22,8 @@ public:
 // Windows goes on dispatching messages to the thread while it waits for an outgoing COM call
 // (the timer, the icon's callbacks), so the listener's own code can run again inside any call
 // to the calendar application. While one is in progress, every request that would call it
-// again, or connect again, does nothing.
+// again, or connect again, does nothing. (Under Wine a click that the task bar sends and a sent
+// WM_ENDSESSION are handled inside the wait; the timer's ticks and a posted WM_CLOSE are not.)
 class GlobalsHotKey {
 public:
     GlobalsHotKey(SettingsStore& settings, CalendarClass& calendarClass, ForegroundWindow& foreground)

@@ -13,7 +13,9 @@ constexpr std::int16_t kPressedSince = 0x0001;
 // `modifiers` is the AND of the hotkey's modifier keys' states, `c` the C key's. The keys all
 // down now, or all pressed since their last query, make a hit. So do modifiers held down with a
 // C that was tapped between two polls: a modifier held since before the previous poll has no
-// pressed-since bit left to share with C, and the tap would be lost.
+// pressed-since bit left to share with C, and the tap would be lost. The bit belongs to every
+// program at once (any query of the key clears it), and Wine never sets it for Ctrl and Shift:
+// there the second test alone catches such a tap.
 bool HotKeyHit(std::int16_t modifiers, std::int16_t c) {
     if ((modifiers & c) != 0) return true;
     return (modifiers & kDownNow) != 0 && (c & (kDownNow | kPressedSince)) != 0;
@@ -22,7 +24,6 @@ bool HotKeyHit(std::int16_t modifiers, std::int16_t c) {
 }  // namespace
 
 void FormQuorvCaller::Load() {
-    // The program is off the task list from the start: its window is made a hidden tool window.
     const std::u16string command = UpperCase(mPlatform.CommandLineArguments());
 
     if (command.find(u'C') != std::u16string::npos) {

@@ -15,7 +15,8 @@ namespace quorvex {
 class AxTrayCtl {
 public:
     // Created from the host's stored layout: `storedIcon`, no tooltip, hidden. Nothing is asked
-    // of `platform` until a property is set.
+    // of `platform` until a property is set, except the resize guard's answer to the size that
+    // the control's window is created with (`OnResized`, sent inside its creation).
     AxTrayCtl(TrayPlatform& platform, TrayEvents& host, GlobalsHotKey& link, Picture storedIcon);
 
     void Icon(Picture New_Icon);

@@ -35,7 +35,8 @@ TrayWindow::~TrayWindow() {
 LRESULT TrayWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_MOUSEMOVE:
-            // The shell's callback: the window lies on a hidden parent, so no real mouse moves.
+            // The shell's callback (no NIM_SETVERSION: the mouse message is lParam's low word);
+            // the window lies on a hidden parent, so no real mouse moves.
             tray_.OnCallback(static_cast<std::uintptr_t>(lParam));
             return 0;
         case WM_COMMAND:
