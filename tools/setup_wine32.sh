@@ -9,6 +9,7 @@
 set -euo pipefail
 
 root=${QVX_WINE32_ROOT:-/var/cache/quorvex-wine32/root}
+in_root_sh=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../testbed/in_root.sh
 cache=$(dirname "$root")
 entry=qvx-i386
 # With P, Debian's QEMU expects its own name to end in -binfmt-P.
@@ -32,7 +33,7 @@ die() { echo "setup_wine32: $*" >&2; exit 1; }
 # A command in the root, with a clean environment (testbed/in_root.sh: nothing stays mounted).
 in_root() {
   local dir=$1; shift
-  bash "$(dirname "$0")/../testbed/in_root.sh" "$dir" -- env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+  bash "$in_root_sh" "$dir" -- env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
     DEBIAN_FRONTEND=noninteractive HOME=/root LANG=C.UTF-8 "$@"
 }
 
