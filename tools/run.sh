@@ -84,7 +84,7 @@ Ctrl+Shift+C asks for the calendar too. To see the display without a screen of y
   bash testbed/winebed.sh --state build/run screenshot screenshot.png
 To start another program in this prefix: WINEPREFIX=$WINEPREFIX DISPLAY=$DISPLAY $qvx_wine notepad
 Stop with Ctrl+C here (or choose "Close Quorvex" in the icon's menu).
-Wine's messages for the program and the calendar: $log
+Wine's errors and warnings while the program runs: $log
 The calendar's journal (each call it receives): $journal
 EOT
 
