@@ -4,7 +4,7 @@
 #include "settings_store.h"
 #include "wide_text.h"
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 namespace {
 
 const wchar_t* const kApplication = win32::AsWide(kSettingsApplication);
@@ -26,4 +26,4 @@ std::optional<std::wstring> ReadCalendarOption(const std::wstring& key) {
     return std::wstring(win32::AsWide(stored.text.c_str()), stored.text.size());
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

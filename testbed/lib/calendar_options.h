@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 bool WriteCalendarOption(const std::wstring& key, const std::wstring& value);
 bool DeleteCalendarOption(const std::wstring& key);
 // Nothing when the value is missing or unreadable as text.
 std::optional<std::wstring> ReadCalendarOption(const std::wstring& key);
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

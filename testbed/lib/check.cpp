@@ -7,7 +7,7 @@
 #include <exception>
 #include <vector>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 namespace {
 
 struct TestCase {
@@ -177,4 +177,4 @@ int RunTests(int argc, char** argv) {
     return failed == 0 ? 0 : 1;
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

@@ -4,7 +4,7 @@
 //       REQUIRE(recorder.WaitForIcon(...));       // ends this test case when false
 //       CHECK_EQ(icon->tip, L"17");               // records a failure and goes on
 //   }
-//   int main(int argc, char** argv) { return quorvex::testbed::RunTests(argc, argv); }
+//   int main(int argc, char** argv) { return quorvex::winebed::RunTests(argc, argv); }
 //
 // Test cases run in the order they are defined; arguments name the cases to run (all when none).
 // A case with a long table can run in shares, each a run of the program (in a Wine prefix) of its
@@ -24,7 +24,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 using TestFunction = void (*)();
 
@@ -101,33 +101,33 @@ bool CheckEqual(const A& a, const B& b, const char* as, const char* bs, const ch
     return false;
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed
 
 // QVX_TEST(name) or QVX_TEST(name, shares)
 #define QVX_TEST(...) QVX_TEST_WITH_SHARES(__VA_ARGS__, 1, )
 #define QVX_TEST_WITH_SHARES(name, shares, ...)                                     \
     static void qvx_test_##name();                                                  \
-    static const ::quorvex::testbed::TestRegistration qvx_registration_##name{#name, \
+    static const ::quorvex::winebed::TestRegistration qvx_registration_##name{#name, \
                                                                               &qvx_test_##name, shares}; \
     static void qvx_test_##name()
 
 #define CHECK(condition)                                                                    \
     ((condition) ? true                                                                     \
-                 : (::quorvex::testbed::ReportFailure("CHECK(" #condition ")", __FILE__, __LINE__), \
+                 : (::quorvex::winebed::ReportFailure("CHECK(" #condition ")", __FILE__, __LINE__), \
                     false))
 
 #define REQUIRE(condition)                                                                 \
     do {                                                                                   \
         if (!(condition)) {                                                                \
-            ::quorvex::testbed::ReportFailure("REQUIRE(" #condition ")", __FILE__, __LINE__); \
-            throw ::quorvex::testbed::RequireFailed{};                                     \
+            ::quorvex::winebed::ReportFailure("REQUIRE(" #condition ")", __FILE__, __LINE__); \
+            throw ::quorvex::winebed::RequireFailed{};                                     \
         }                                                                                  \
     } while (false)
 
-#define CHECK_EQ(a, b) ::quorvex::testbed::CheckEqual((a), (b), #a, #b, __FILE__, __LINE__)
+#define CHECK_EQ(a, b) ::quorvex::winebed::CheckEqual((a), (b), #a, #b, __FILE__, __LINE__)
 
 #define REQUIRE_EQ(a, b)                                                                     \
     do {                                                                                     \
-        if (!::quorvex::testbed::CheckEqual((a), (b), #a, #b, __FILE__, __LINE__))          \
-            throw ::quorvex::testbed::RequireFailed{};                                       \
+        if (!::quorvex::winebed::CheckEqual((a), (b), #a, #b, __FILE__, __LINE__))          \
+            throw ::quorvex::winebed::RequireFailed{};                                       \
     } while (false)

@@ -2,7 +2,7 @@
 
 #include "resource_ids.h"
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 namespace {
 
 constexpr wchar_t kOptionsKey[] = L"Software\\VB and VBA Program Settings\\Quorvex\\FormCalOptions";
@@ -51,7 +51,7 @@ ChildProcess StartUsersCalendar(const ProgramFixture& f, std::vector<Environment
 }
 
 bool KeysReachCalendar(const ProgramFixture& f, const std::vector<WORD>& keys, bool expected) {
-    ForegroundWindow notepad(L"Untitled - Notepad");
+    FrontWindow notepad(L"Untitled - Notepad");
     if (!notepad.BringToFront()) Note("warning: no window in front for the keys");
     const std::size_t before = ShowCount(f);
     HoldKeys(keys, milliseconds{400});
@@ -131,4 +131,4 @@ int Today() {
     return today.wDay;
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 // UTF-16 bytes of `text`, with its terminating NUL when asked.
 std::vector<BYTE> Utf16Bytes(std::wstring_view text, bool terminated = true);
@@ -55,4 +55,4 @@ bool ImageIsProgramIcon(const TrayIconImage& image, const std::filesystem::path&
 
 int Today();
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

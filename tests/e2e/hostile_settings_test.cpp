@@ -5,7 +5,7 @@
 
 #include <aclapi.h>
 
-using namespace quorvex::testbed;
+using namespace quorvex::winebed;
 
 namespace {
 

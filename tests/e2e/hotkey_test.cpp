@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-using namespace quorvex::testbed;
+using namespace quorvex::winebed;
 
 namespace {
 
@@ -80,7 +80,7 @@ private:
 QVX_TEST(ctrl_shift_c_over_an_ordinary_window_sends_one_request) {
     HotKeyRun run;
     REQUIRE(run.Ready());
-    ForegroundWindow notepad(L"Untitled - Notepad");
+    FrontWindow notepad(L"Untitled - Notepad");
     REQUIRE(notepad.BringToFront());
     REQUIRE(HoldKeys(kCtrlShiftC, kHold));
     REQUIRE(run.f.CalendarJournal().WaitFor("ShowCalendar").has_value());
@@ -93,7 +93,7 @@ QVX_TEST(ctrl_shift_c_over_an_ordinary_window_sends_one_request) {
 QVX_TEST(a_tap_of_c_between_two_polls_while_ctrl_and_shift_are_held_sends_one_request) {
     HotKeyRun run;
     REQUIRE(run.Ready());
-    ForegroundWindow notepad(L"Untitled - Notepad");
+    FrontWindow notepad(L"Untitled - Notepad");
     REQUIRE(notepad.BringToFront());
     KeysHeld modifiers({VK_CONTROL, VK_SHIFT});
     REQUIRE(modifiers.Pressed());
@@ -128,7 +128,7 @@ QVX_TEST(titles_of_excel_word_and_quorvex_hold_the_request_back) {
     for (const Case& c : cases) {
         HotKeyRun run;
         REQUIRE(run.Ready());
-        ForegroundWindow front(c.title);
+        FrontWindow front(c.title);
         REQUIRE(front.BringToFront());
         REQUIRE(HoldKeys(kCtrlShiftC, kHold));
         if (c.requests) CHECK(run.f.CalendarJournal().WaitFor("ShowCalendar").has_value());
@@ -140,7 +140,7 @@ QVX_TEST(titles_of_excel_word_and_quorvex_hold_the_request_back) {
 QVX_TEST(held_keys_repeat_the_request_only_after_more_than_two_seconds) {
     HotKeyRun run;
     REQUIRE(run.Ready());
-    ForegroundWindow notepad(L"Untitled - Notepad");
+    FrontWindow notepad(L"Untitled - Notepad");
     REQUIRE(notepad.BringToFront());
     // The calendar takes the foreground when it shows itself, and its own title holds further
     // requests back: the user keeps returning to the editor while holding the keys.
@@ -155,7 +155,7 @@ QVX_TEST(held_keys_repeat_the_request_only_after_more_than_two_seconds) {
 QVX_TEST(windows_c_works_alone_when_it_is_the_only_option) {
     HotKeyRun run(L"False", L"True");
     REQUIRE(run.Ready());
-    ForegroundWindow notepad(L"Untitled - Notepad");
+    FrontWindow notepad(L"Untitled - Notepad");
     REQUIRE(notepad.BringToFront());
     REQUIRE(HoldKeys(kCtrlShiftC, kHold));
     CHECK(run.NoRequest());
@@ -167,7 +167,7 @@ QVX_TEST(windows_c_works_alone_when_it_is_the_only_option) {
 QVX_TEST(both_options_off_means_no_shortcut) {
     HotKeyRun run(L"False", L"False");
     REQUIRE(run.Ready());
-    ForegroundWindow notepad(L"Untitled - Notepad");
+    FrontWindow notepad(L"Untitled - Notepad");
     REQUIRE(notepad.BringToFront());
     REQUIRE(HoldKeys(kCtrlShiftC, kHold));
     REQUIRE(HoldKeys(kWinC, kHold));
@@ -180,7 +180,7 @@ QVX_TEST(a_request_after_the_calendar_left_reaches_a_new_server) {
     const auto first = run.f.CalendarJournal().WaitFor("ServerStart");
     REQUIRE(first.has_value());
     REQUIRE(CloseSubstituteServers());
-    ForegroundWindow notepad(L"Untitled - Notepad");
+    FrontWindow notepad(L"Untitled - Notepad");
     REQUIRE(notepad.BringToFront());
     REQUIRE(HoldKeys(kCtrlShiftC, kHold));
     const auto show = run.f.CalendarJournal().WaitFor("ShowCalendar");
