@@ -16,8 +16,6 @@
 # variables (Unix paths; the test bed's PathFromEnvironment turns them into Windows paths):
 #   QVX_PROGRAM_EXE       QuorvexV3_SysTray.exe
 #   QVX_SUBSTITUTE_EXE    QuorvexSubstitute.exe (registered in the bed's prepared prefix)
-#   QVX_CLIENT_PROBE_EXE  QuorvexClientProbe.exe
-#   QVX_DRIVER_EXE        qvx_driver.exe
 #   QVX_MENUHOOK_DLL      qvx_menuhook.dll
 # The program's deadline is TIMEOUT (default 120 s); ctest's own is a minute longer, so that the
 # program's output is printed before anything is cut off. OWN_CLOCK runs the program with
@@ -137,11 +135,9 @@ function(qvx_add_wine_test)
   if(substitute)
     set(substitute_env QVX_SUBSTITUTE_EXE=${substitute})
   endif()
-  _qvx_target_path_env(probe_env QVX_CLIENT_PROBE_EXE QuorvexClientProbe)
-  _qvx_target_path_env(driver_env QVX_DRIVER_EXE qvx_driver)
   _qvx_target_path_env(hook_env QVX_MENUHOOK_DLL qvx_menuhook)
 
-  set(environment ${program_env} ${substitute_env} ${probe_env} ${driver_env} ${hook_env} ${arg_ENVIRONMENT})
+  set(environment ${program_env} ${substitute_env} ${hook_env} ${arg_ENVIRONMENT})
   set(run_options)
   if(arg_OWN_CLOCK)
     list(APPEND run_options --own-clock)
