@@ -15,7 +15,7 @@ trap 'bed cleanup >/dev/null 2>&1 || true' EXIT
 trap 'exit 130' INT TERM
 
 # A fresh prefix of our own knows no real calendar application: the substitute stands in.
-bed setup --register "$root/build/win64/substitute_calendar/QuorvexSubstitute.exe" >/dev/null
+bed setup --register "$root/build/win64/tests/substitute_calendar/QuorvexSubstitute.exe" >/dev/null
 eval "$(bed env)"
 
 cat <<EOT
