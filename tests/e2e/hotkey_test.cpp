@@ -2,7 +2,6 @@
 // types them.
 #include "program_fixture.h"
 
-#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -196,22 +195,7 @@ QVX_TEST(the_icon_shows_the_day_icon_file_of_today) {
     REQUIRE(icon.has_value());
     REQUIRE(icon->icon.has_value());
 
-    SYSTEMTIME today{};
-    GetLocalTime(&today);
-    const std::filesystem::path exe(ProgramFixture::ProgramPath());
-    const std::wstring file = (exe.parent_path() / L"icons" / (L"quorvex" + std::to_wstring(today.wDay) + L".ico")).wstring();
-    const int size = static_cast<int>(icon->icon->width);
-    HICON expected = static_cast<HICON>(LoadImageW(nullptr, file.c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE));
-    REQUIRE(expected != nullptr);
-    ICONINFO info{};
-    REQUIRE(GetIconInfo(expected, &info));
-    std::vector<std::uint8_t> colour(icon->icon->colour.size());
-    const LONG copied = GetBitmapBits(info.hbmColor, static_cast<LONG>(colour.size()), colour.data());
-    CHECK_EQ(static_cast<std::size_t>(copied), colour.size());
-    CHECK(colour == icon->icon->colour);
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
-    DestroyIcon(expected);
+    CHECK(ImageIsFile(*icon->icon, ShippedIconFile(Today())));
 }
 
 int main(int argc, char** argv) { return RunTests(argc, argv); }

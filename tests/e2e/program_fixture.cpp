@@ -109,4 +109,15 @@ std::vector<JournalEntry> Shows(const JournalReader& journal) {
     return out;
 }
 
+std::filesystem::path ShippedIconFile(int day) {
+    return std::filesystem::path(ProgramFixture::ProgramPath()).parent_path() / L"icons" /
+           (L"quorvex" + std::to_wstring(day) + L".ico");
+}
+
+int Today() {
+    SYSTEMTIME today{};
+    GetLocalTime(&today);
+    return today.wDay;
+}
+
 }  // namespace quorvex::winebed

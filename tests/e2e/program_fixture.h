@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -84,5 +85,10 @@ bool HoldKeys(const std::vector<WORD>& keys, milliseconds hold, const std::funct
 
 // Requests that reached the calendar application, in order.
 std::vector<JournalEntry> Shows(const JournalReader& journal);
+
+// The shipped icon file of a day, beside the program.
+std::filesystem::path ShippedIconFile(int day);
+// The day of the month today.
+int Today();
 
 }  // namespace quorvex::winebed
