@@ -1,4 +1,5 @@
-// A tiny check framework for the end-to-end test programs.
+// The test framework of every program that runs under Wine (the native unit tests use
+// GoogleTest; docs/architecture.md says why these do not).
 //
 //   QVX_TEST(tray_icon_appears) {
 //       REQUIRE(recorder.WaitForIcon(...));       // ends this test case when false
@@ -8,8 +9,11 @@
 //
 // Test cases run in the order they are defined; arguments name the cases to run (all when none).
 // A case with a long table can run in shares, each a run of the program (in a Wine prefix) of its
-// own, side by side: QVX_TEST(name, 4) declares four, the argument "name:2/4" runs the second, and
-// the case walks its table through Share(), which gives that share's rows (the 2nd, 6th, 10th...).
+// own, side by side: QVX_TEST(name, 4) declares four (a number, not a constant), the argument
+// "name:2/4" runs the second, and the case walks its table through Share(), which gives that
+// share's rows (the 2nd, 6th, 10th...).
+// Each case leaves its name in the program as the text "qvx-test-case:<name>:<shares>", from which
+// the build makes its ctest entries (qvx_add_wine_test EACH_CASE) without running the program.
 // The output ends with the line "N passed, N failed"; the exit code is non-zero on any failure.
 #pragma once
 
@@ -29,7 +33,8 @@ namespace quorvex::winebed {
 using TestFunction = void (*)();
 
 struct TestRegistration {
-    TestRegistration(const char* name, TestFunction function, int shares);
+    // `marker` is "qvx-test-case:<name>:<shares>", as QVX_TEST writes it.
+    TestRegistration(const char* marker, TestFunction function, int shares);
 };
 
 // Whether the current share of the case takes row `row` of its table (every row outside shares).
@@ -105,10 +110,10 @@ bool CheckEqual(const A& a, const B& b, const char* as, const char* bs, const ch
 
 // QVX_TEST(name) or QVX_TEST(name, shares)
 #define QVX_TEST(...) QVX_TEST_WITH_SHARES(__VA_ARGS__, 1, )
-#define QVX_TEST_WITH_SHARES(name, shares, ...)                                     \
-    static void qvx_test_##name();                                                  \
-    static const ::quorvex::winebed::TestRegistration qvx_registration_##name{#name, \
-                                                                              &qvx_test_##name, shares}; \
+#define QVX_TEST_WITH_SHARES(name, shares, ...)                                                    \
+    static void qvx_test_##name();                                                                 \
+    static const ::quorvex::winebed::TestRegistration qvx_registration_##name{                     \
+        "qvx-test-case:" #name ":" #shares, &qvx_test_##name, shares};                             \
     static void qvx_test_##name()
 
 #define CHECK(condition)                                                                    \
