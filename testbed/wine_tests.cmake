@@ -2,28 +2,26 @@
 #
 #   qvx_add_wine_test(NAME <name> COMMAND <target-or-exe> [<arg>...] [ARGS <arg>...]
 #                     [TIMEOUT <seconds>] [ENVIRONMENT <NAME=value>...] [BED <bed>] [OWN_CLOCK]
-#                     [EACH_CASE] [QUICK] [FIXTURES_SETUP <fixture>])
+#                     [EACH_CASE [QUICK_CASES <case>...]] [QUICK] [FIXTURES_SETUP <fixture>])
 #
 # Adds a ctest test that runs the program under Wine through winebed.sh run: in a Wine prefix,
 # X display and persistent wineserver of its own (a copy of the bed's prepared prefix, made by
 # the fixture <bed>_setup once per ctest run), so that tests run side by side (ctest -j): the
 # tray, the keyboard and the foreground belong to one test alone. With EACH_CASE, a test program
 # of the test bed's own framework (QVX_TEST) becomes one entry per case, <name>.<case>, or per
-# share of a case declared with shares, <name>.<case>.<k>of<n>, its cases read from the target's
-# sources, so that the long cases of one program run side by side too (each entry pays a few
-# seconds of CPU for its own Wine, so short programs stay whole); the program then fails when it
-# holds a case that has no entry. Each gets these environment
+# share of a case declared with shares, <name>.<case>.<k>of<n>, so that the long cases of one
+# program run side by side too (each entry pays a few seconds of CPU for its own Wine, so short
+# programs stay whole). The cases are read from the program each time it is built (check.h leaves
+# each one's name in it), so a new case needs nothing here. Each gets these environment
 # variables (Unix paths; the test bed's PathFromEnvironment turns them into Windows paths):
 #   QVX_PROGRAM_EXE       QuorvexV3_SysTray.exe
 #   QVX_SUBSTITUTE_EXE    QuorvexSubstitute.exe (registered in the bed's prepared prefix)
-#   QVX_CLIENT_PROBE_EXE  QuorvexClientProbe.exe
-#   QVX_DRIVER_EXE        qvx_driver.exe
 #   QVX_MENUHOOK_DLL      qvx_menuhook.dll
 # The program's deadline is TIMEOUT (default 120 s); ctest's own is a minute longer, so that the
 # program's output is printed before anything is cut off. OWN_CLOCK runs the program with
 # libfaketime: it moves its own clock (and that of everything it starts) by writing an offset to
 # the file QVX_CLOCK_FILE names (winebed.sh run --own-clock). QUICK puts the test in the quick
-# tier too (label quick: tools/test.sh --quick). FIXTURES_SETUP makes every entry of the test a
+# tier too (label quick: tools/test.sh --quick), QUICK_CASES only the entries of those cases. FIXTURES_SETUP makes every entry of the test a
 # setup of <fixture>, for tests that check what it left behind.
 #
 #   qvx_add_wine_bed(NAME <bed> SUBSTITUTE <target-or-exe>)
@@ -38,6 +36,7 @@
 # Global, so that the function works from any directory.
 set(QVX_WINEBED ${CMAKE_CURRENT_LIST_DIR}/winebed.sh CACHE INTERNAL "the Wine test bed script")
 set(QVX_WINEBED_STATE ${CMAKE_BINARY_DIR}/winebed CACHE INTERNAL "the Wine test bed's state directory")
+set(QVX_LIST_CASES ${CMAKE_CURRENT_LIST_DIR}/list_cases.cmake CACHE INTERNAL "reads a test program's cases")
 set(QVX_WINE32_ROOT /var/cache/quorvex-wine32/root CACHE PATH "the Debian root holding the 32-bit Wine")
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
@@ -87,35 +86,67 @@ function(qvx_add_wine_bed)
   _qvx_add_wine_fixture(${arg_NAME} ${substitute})
 endfunction()
 
-# The QVX_TEST cases in the sources of target $target, each as "name" or, for a case declared
-# with shares (QVX_TEST(name, n)), "name:1/n" to "name:n/n". A change of the sources configures
-# again.
-function(_qvx_test_cases out target)
-  set(cases)
-  if(TARGET ${target})
-    get_target_property(sources ${target} SOURCES)
-    get_target_property(dir ${target} SOURCE_DIR)
-    foreach(source IN LISTS sources)
-      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir})
-      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
-      file(STRINGS ${source} lines REGEX "^QVX_TEST\\([A-Za-z0-9_]+(, *[0-9]+)?\\)")
-      foreach(line IN LISTS lines)
-        string(REGEX MATCH "^QVX_TEST\\(([A-Za-z0-9_]+)(, *([0-9]+))?\\)" match "${line}")
-        if(CMAKE_MATCH_3)
-          foreach(share RANGE 1 ${CMAKE_MATCH_3})
-            list(APPEND cases ${CMAKE_MATCH_1}:${share}/${CMAKE_MATCH_3})
-          endforeach()
-        else()
-          list(APPEND cases ${CMAKE_MATCH_1})
-        endif()
-      endforeach()
-    endforeach()
+# $out: the arguments, each quoted as a CMake bracket argument, joined by spaces.
+function(_qvx_quoted out)
+  set(text)
+  foreach(arg IN LISTS ARGN)
+    set(level "=")
+    while(arg MATCHES "]${level}]")
+      string(APPEND level "=")
+    endwhile()
+    string(APPEND text " [${level}[${arg}]${level}]")
+  endforeach()
+  string(STRIP "${text}" text)
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# EACH_CASE: once the program is built, its cases are read from it (list_cases.cmake) into
+# <name>.cases; ctest makes an entry of each line, through a script in this directory's
+# TEST_INCLUDE_FILES. Until the program is built, one entry <name>_NOT_BUILT fails saying so.
+# `before` and `after` are the command's arguments before --name and after --, `properties`
+# the entries' properties but their labels and environment.
+function(_qvx_add_case_entries name program before after properties environment labels quick_cases)
+  set(cases_file ${CMAKE_CURRENT_BINARY_DIR}/${name}.cases)
+  add_custom_command(TARGET ${program} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DOUT=${cases_file} -P ${QVX_LIST_CASES}
+    VERBATIM)
+  _qvx_quoted(before_text ${before})
+  _qvx_quoted(after_text ${after})
+  _qvx_quoted(properties_text ${properties})
+  # One argument, its semicolons kept: the list of NAME=value.
+  set(environment_text "[==[${environment}]==]")
+  string(CONFIGURE [==[
+if(NOT EXISTS "@cases_file@")
+  add_test(@name@_NOT_BUILT "@CMAKE_COMMAND@" -E false)
+  set_tests_properties(@name@_NOT_BUILT PROPERTIES LABELS wine)
+  return()
+endif()
+file(STRINGS "@cases_file@" _qvx_cases)
+if(NOT _qvx_cases)
+  add_test(@name@_NO_CASES "@CMAKE_COMMAND@" -E false)
+endif()
+foreach(_qvx_case IN LISTS _qvx_cases)
+  # "case:2/4" becomes the entry @name@.case.2of4
+  string(REGEX REPLACE ":([0-9]+)/([0-9]+)$" ".\\1of\\2" _qvx_entry "@name@.${_qvx_case}")
+  string(REGEX REPLACE ":.*" "" _qvx_name "${_qvx_case}")
+  set(_qvx_labels "@labels@")
+  list(FIND _qvx_quick "${_qvx_name}" _qvx_at)  # ctest reads this without the policies of 3.3 on
+  if(NOT _qvx_at EQUAL -1)
+    list(APPEND _qvx_labels quick)
   endif()
-  set(${out} ${cases} PARENT_SCOPE)
+  add_test("${_qvx_entry}" @before_text@ --name "${_qvx_entry}" -- @after_text@ "${_qvx_case}")
+  set_tests_properties("${_qvx_entry}" PROPERTIES @properties_text@ LABELS "${_qvx_labels}"
+                       ENVIRONMENT @environment_text@)
+endforeach()
+]==] content @ONLY)
+  set(quick_text "set(_qvx_quick \"${quick_cases}\")\n")
+  file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_entries.cmake CONTENT "${quick_text}${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_entries.cmake)
 endfunction()
 
 function(qvx_add_wine_test)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "OWN_CLOCK;EACH_CASE;QUICK" "NAME;TIMEOUT;BED;FIXTURES_SETUP" "COMMAND;ARGS;ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "OWN_CLOCK;EACH_CASE;QUICK" "NAME;TIMEOUT;BED;FIXTURES_SETUP"
+                        "COMMAND;ARGS;ENVIRONMENT;QUICK_CASES")
   if(NOT arg_NAME OR NOT arg_COMMAND)
     message(FATAL_ERROR "qvx_add_wine_test: NAME and COMMAND are required")
   endif()
@@ -137,11 +168,9 @@ function(qvx_add_wine_test)
   if(substitute)
     set(substitute_env QVX_SUBSTITUTE_EXE=${substitute})
   endif()
-  _qvx_target_path_env(probe_env QVX_CLIENT_PROBE_EXE QuorvexClientProbe)
-  _qvx_target_path_env(driver_env QVX_DRIVER_EXE qvx_driver)
   _qvx_target_path_env(hook_env QVX_MENUHOOK_DLL qvx_menuhook)
 
-  set(environment ${program_env} ${substitute_env} ${probe_env} ${driver_env} ${hook_env} ${arg_ENVIRONMENT})
+  set(environment ${program_env} ${substitute_env} ${hook_env} ${arg_ENVIRONMENT})
   set(run_options)
   if(arg_OWN_CLOCK)
     list(APPEND run_options --own-clock)
@@ -150,46 +179,26 @@ function(qvx_add_wine_test)
   if(arg_QUICK)
     list(APPEND labels quick)
   endif()
-  set(cases)
+  math(EXPR ctest_timeout "${arg_TIMEOUT} + 60")
+  set(before bash ${QVX_WINEBED} --state ${QVX_WINEBED_STATE} --bed ${arg_BED} ${QVX_WINEBED_OPTIONS}
+             run --timeout ${arg_TIMEOUT} ${run_options})
+  set(properties FIXTURES_REQUIRED ${arg_BED} TIMEOUT ${ctest_timeout})
+  if(arg_FIXTURES_SETUP)
+    list(APPEND properties FIXTURES_SETUP ${arg_FIXTURES_SETUP})
+  endif()
   if(arg_EACH_CASE)
     if(arg_ARGS)
       message(FATAL_ERROR "qvx_add_wine_test: EACH_CASE takes no ARGS")
     endif()
-    _qvx_test_cases(cases ${program})
-    if(NOT cases)
-      message(FATAL_ERROR "qvx_add_wine_test: EACH_CASE, but no QVX_TEST case in the sources of ${program}")
+    if(NOT TARGET ${program})
+      message(FATAL_ERROR "qvx_add_wine_test: EACH_CASE needs a target of this build, not ${program}")
     endif()
-  endif()
-  _qvx_target_path(program ${program})
-  math(EXPR ctest_timeout "${arg_TIMEOUT} + 60")
-  if(cases)
-    # The names alone, for the program's check that every case has an entry.
-    list(TRANSFORM cases REPLACE ":.*" "" OUTPUT_VARIABLE names)
-    list(REMOVE_DUPLICATES names)
-    list(JOIN names "," all_cases)
-    list(APPEND environment QVX_CASES=${all_cases})
-    set(entries)
-    foreach(case IN LISTS cases)
-      # "name:2/4" becomes the entry <NAME>.name.2of4
-      string(REGEX REPLACE ":([0-9]+)/([0-9]+)$" ".\\1of\\2" entry ${arg_NAME}.${case})
-      list(APPEND entries ${entry})
-      add_test(NAME ${entry}
-               COMMAND bash ${QVX_WINEBED} --state ${QVX_WINEBED_STATE} --bed ${arg_BED} ${QVX_WINEBED_OPTIONS}
-                       run --timeout ${arg_TIMEOUT} --name ${entry} ${run_options} -- ${program} ${arg_COMMAND} ${case})
-    endforeach()
+    _qvx_add_case_entries(${arg_NAME} ${program} "${before}" "$<TARGET_FILE:${program}>;${arg_COMMAND}"
+                          "${properties}" "${environment}" "${labels}" "${arg_QUICK_CASES}")
   else()
-    set(entries ${arg_NAME})
-    add_test(NAME ${arg_NAME}
-             COMMAND bash ${QVX_WINEBED} --state ${QVX_WINEBED_STATE} --bed ${arg_BED} ${QVX_WINEBED_OPTIONS}
-                     run --timeout ${arg_TIMEOUT} --name ${arg_NAME} ${run_options} -- ${program} ${arg_COMMAND} ${arg_ARGS})
-  endif()
-  set_tests_properties(${entries} PROPERTIES
-    FIXTURES_REQUIRED ${arg_BED}
-    TIMEOUT ${ctest_timeout}
-    LABELS "${labels}"
-    ENVIRONMENT "${environment}")
-  if(arg_FIXTURES_SETUP)
-    set_tests_properties(${entries} PROPERTIES FIXTURES_SETUP ${arg_FIXTURES_SETUP})
+    _qvx_target_path(program ${program})
+    add_test(NAME ${arg_NAME} COMMAND ${before} --name ${arg_NAME} -- ${program} ${arg_COMMAND} ${arg_ARGS})
+    set_tests_properties(${arg_NAME} PROPERTIES ${properties} LABELS "${labels}" ENVIRONMENT "${environment}")
   endif()
 endfunction()
 

@@ -65,7 +65,7 @@ trap finish EXIT
 trap 'exit 130' INT TERM
 
 # A fresh prefix of our own knows no real calendar application: the substitute stands in.
-bed setup --register "$root/build/win64/substitute_calendar/QuorvexSubstitute.exe" >/dev/null
+bed setup --register "$root/build/win64/tests/substitute_calendar/QuorvexSubstitute.exe" >/dev/null
 eval "$(bed env)"
 # Wine's errors and warnings, unless QVX_WINEDEBUG says otherwise.
 export WINEDEBUG=${QVX_WINEDEBUG:-fixme-all}

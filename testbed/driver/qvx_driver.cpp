@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-using namespace quorvex::testbed;
+using namespace quorvex::winebed;
 
 namespace {
 
@@ -246,7 +246,7 @@ int Run(const std::string& command, const std::vector<std::string>& args) {
         return PressCombo(*keys, milliseconds(args.size() > 1 ? std::atoi(args[1].c_str()) : 400)) ? 0 : 1;
     }
     if (command == "foreground" && !args.empty()) {
-        ForegroundWindow window(Widen(args[0]));
+        FrontWindow window(Widen(args[0]));
         if (!window.BringToFront()) Print("could not make it the foreground window");
         Print("foreground: \"" + Narrow(ForegroundTitle()) + "\"");
         Sleep(1000u * (args.size() > 1 ? std::atoi(args[1].c_str()) : 30));
@@ -260,7 +260,7 @@ int Run(const std::string& command, const std::vector<std::string>& args) {
     if (command == "option-set" && args.size() >= 2) return WriteCalendarOption(Widen(args[0]), Widen(args[1])) ? 0 : 1;
     if (command == "option-del" && !args.empty()) return DeleteCalendarOption(Widen(args[0])) ? 0 : 1;
     if (command == "journal" && !args.empty()) {
-        for (const auto& entry : Journal(ToWindowsPath(Widen(args[0]))).Entries()) {
+        for (const auto& entry : JournalReader(ToWindowsPath(Widen(args[0]))).Entries()) {
             std::string line = "t=" + std::to_string(entry.t) + " pid=" + std::to_string(entry.pid) + " obj=" + entry.obj +
                                " " + entry.event;
             for (const auto& [name, value] : entry.fields) line += " " + name + "=" + value;

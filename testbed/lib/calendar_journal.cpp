@@ -6,7 +6,7 @@
 
 #include <charconv>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 namespace {
 
 std::string ReadWholeFile(const std::wstring& path) {
@@ -77,7 +77,7 @@ std::optional<JournalEntry> ParseJournalLine(std::string_view line) {
     return entry;
 }
 
-std::vector<JournalEntry> Journal::Entries() const {
+std::vector<JournalEntry> JournalReader::Entries() const {
     const std::string content = ReadWholeFile(path_);
     std::vector<JournalEntry> entries;
     std::size_t start = 0;
@@ -91,13 +91,13 @@ std::vector<JournalEntry> Journal::Entries() const {
     return entries;
 }
 
-std::size_t Journal::Count(std::string_view event) const {
+std::size_t JournalReader::Count(std::string_view event) const {
     std::size_t count = 0;
     for (const auto& entry : Entries()) count += entry.event == event;
     return count;
 }
 
-std::optional<JournalEntry> Journal::WaitFor(const std::function<bool(const JournalEntry&)>& match,
+std::optional<JournalEntry> JournalReader::WaitFor(const std::function<bool(const JournalEntry&)>& match,
                                              std::size_t from, milliseconds deadline) const {
     std::optional<JournalEntry> found;
     WaitUntil(
@@ -115,11 +115,11 @@ std::optional<JournalEntry> Journal::WaitFor(const std::function<bool(const Jour
     return found;
 }
 
-std::optional<JournalEntry> Journal::WaitFor(std::string_view event, std::size_t from, milliseconds deadline) const {
+std::optional<JournalEntry> JournalReader::WaitFor(std::string_view event, std::size_t from, milliseconds deadline) const {
     return WaitFor([&](const JournalEntry& entry) { return entry.event == event; }, from, deadline);
 }
 
-bool Journal::Clear() const {
+bool JournalReader::Clear() const {
     return DeleteFileW(path_.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
@@ -134,4 +134,4 @@ std::wstring NewJournalPath(const std::wstring& stem) {
     return path;
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 struct JournalEntry {
     std::uint64_t t = 0;
@@ -31,9 +31,9 @@ struct JournalEntry {
 
 std::optional<JournalEntry> ParseJournalLine(std::string_view line);
 
-class Journal {
+class JournalReader {
 public:
-    explicit Journal(std::wstring path) : path_(std::move(path)) {}
+    explicit JournalReader(std::wstring path) : path_(std::move(path)) {}
     const std::wstring& Path() const { return path_; }
 
     // Every complete line written so far (a line still being written is left out); a missing
@@ -55,4 +55,4 @@ private:
 // A fresh journal path in the temporary directory, unique to this process and call.
 std::wstring NewJournalPath(const std::wstring& stem);
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

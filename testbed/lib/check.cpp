@@ -1,17 +1,15 @@
 #include "check.h"
 
-#include <windows.h>
-
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <vector>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 namespace {
 
 struct TestCase {
-    const char* name;
+    std::string name;
     TestFunction function;
     int shares;
 };
@@ -61,26 +59,22 @@ Selection ParseSelection(std::string_view argument) {
     return s;
 }
 
-// The build runs each case as a ctest entry of its own, naming every case it found in the
-// sources in QVX_CASES (comma-separated); a case it did not find would never run.
-int CasesWithoutAnEntry() {
-    const DWORD size = GetEnvironmentVariableA("QVX_CASES", nullptr, 0);
-    if (size == 0) return 0;
-    std::string value(size, '\0');
-    value.resize(GetEnvironmentVariableA("QVX_CASES", value.data(), size));
-    const std::string listed = "," + value + ",";
-    int missing = 0;
-    for (const auto& test : Registry()) {
-        if (listed.find(std::string(",") + test.name + ",") != std::string::npos) continue;
-        PrintLine(std::string("test case ") + test.name + " has no ctest entry: configure the build again");
-        ++missing;
-    }
-    return missing;
-}
+// Cases whose marker does not read "qvx-test-case:<name>:<shares>" with the shares as a number:
+// the build would not find them as they are.
+int badMarkers = 0;
 
 }  // namespace
 
-TestRegistration::TestRegistration(const char* name, TestFunction function, int shares) {
+TestRegistration::TestRegistration(const char* marker, TestFunction function, int shares) {
+    constexpr std::string_view kPrefix = "qvx-test-case:";
+    std::string_view text(marker);
+    text.remove_prefix(kPrefix.size());
+    const auto colon = text.rfind(':');
+    const std::string name(text.substr(0, colon));
+    if (text.substr(colon + 1) != std::to_string(shares)) {
+        PrintLine("test case " + name + ": write its shares as a number, QVX_TEST(" + name + ", 3)");
+        ++badMarkers;
+    }
     Registry().push_back({name, function, shares});
 }
 
@@ -128,19 +122,19 @@ bool RunCase(const TestCase& test, const Selection& selection) {
     currentShare = selection.share ? CurrentShare{selection.share - 1, selection.shares} : CurrentShare{};
     const auto start = std::chrono::steady_clock::now();
     if (selection.share && (selection.shares != test.shares || selection.share < 1 || selection.share > test.shares)) {
-        ReportFailure("no such share: the case has " + std::to_string(test.shares), test.name, 0);
+        ReportFailure("no such share: the case has " + std::to_string(test.shares), test.name.c_str(), 0);
     } else {
         try {
             test.function();
         } catch (const RequireFailed&) {
             // already reported
         } catch (const std::exception& e) {
-            ReportFailure(std::string("exception: ") + e.what(), test.name, 0);
+            ReportFailure(std::string("exception: ") + e.what(), test.name.c_str(), 0);
         } catch (...) {
-            ReportFailure("unknown exception", test.name, 0);
+            ReportFailure("unknown exception", test.name.c_str(), 0);
         }
         if (test.shares > 1 && !currentShare.walked)
-            ReportFailure("the case has shares but walks no table through Share()", test.name, 0);
+            ReportFailure("the case has shares but walks no table through Share()", test.name.c_str(), 0);
     }
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - start).count();
@@ -172,9 +166,9 @@ int RunTests(int argc, char** argv) {
         PrintLine("some named test cases do not exist");
         ++failed;
     }
-    failed += CasesWithoutAnEntry();
+    failed += badMarkers;
     PrintLine(std::to_string(passed) + " passed, " + std::to_string(failed) + " failed");
     return failed == 0 ? 0 : 1;
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

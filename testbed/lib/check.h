@@ -1,15 +1,19 @@
-// A tiny check framework for the end-to-end test programs.
+// The test framework of every program that runs under Wine (the native unit tests use
+// GoogleTest; docs/architecture.md says why these do not).
 //
 //   QVX_TEST(tray_icon_appears) {
 //       REQUIRE(recorder.WaitForIcon(...));       // ends this test case when false
 //       CHECK_EQ(icon->tip, L"17");               // records a failure and goes on
 //   }
-//   int main(int argc, char** argv) { return quorvex::testbed::RunTests(argc, argv); }
+//   int main(int argc, char** argv) { return quorvex::winebed::RunTests(argc, argv); }
 //
 // Test cases run in the order they are defined; arguments name the cases to run (all when none).
 // A case with a long table can run in shares, each a run of the program (in a Wine prefix) of its
-// own, side by side: QVX_TEST(name, 4) declares four, the argument "name:2/4" runs the second, and
-// the case walks its table through Share(), which gives that share's rows (the 2nd, 6th, 10th...).
+// own, side by side: QVX_TEST(name, 4) declares four (a number, not a constant), the argument
+// "name:2/4" runs the second, and the case walks its table through Share(), which gives that
+// share's rows (the 2nd, 6th, 10th...).
+// Each case leaves its name in the program as the text "qvx-test-case:<name>:<shares>", from which
+// the build makes its ctest entries (qvx_add_wine_test EACH_CASE) without running the program.
 // The output ends with the line "N passed, N failed"; the exit code is non-zero on any failure.
 #pragma once
 
@@ -24,12 +28,13 @@
 #include <type_traits>
 #include <vector>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 using TestFunction = void (*)();
 
 struct TestRegistration {
-    TestRegistration(const char* name, TestFunction function, int shares);
+    // `marker` is "qvx-test-case:<name>:<shares>", as QVX_TEST writes it.
+    TestRegistration(const char* marker, TestFunction function, int shares);
 };
 
 // Whether the current share of the case takes row `row` of its table (every row outside shares).
@@ -101,33 +106,33 @@ bool CheckEqual(const A& a, const B& b, const char* as, const char* bs, const ch
     return false;
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed
 
 // QVX_TEST(name) or QVX_TEST(name, shares)
 #define QVX_TEST(...) QVX_TEST_WITH_SHARES(__VA_ARGS__, 1, )
-#define QVX_TEST_WITH_SHARES(name, shares, ...)                                     \
-    static void qvx_test_##name();                                                  \
-    static const ::quorvex::testbed::TestRegistration qvx_registration_##name{#name, \
-                                                                              &qvx_test_##name, shares}; \
+#define QVX_TEST_WITH_SHARES(name, shares, ...)                                                    \
+    static void qvx_test_##name();                                                                 \
+    static const ::quorvex::winebed::TestRegistration qvx_registration_##name{                     \
+        "qvx-test-case:" #name ":" #shares, &qvx_test_##name, shares};                             \
     static void qvx_test_##name()
 
 #define CHECK(condition)                                                                    \
     ((condition) ? true                                                                     \
-                 : (::quorvex::testbed::ReportFailure("CHECK(" #condition ")", __FILE__, __LINE__), \
+                 : (::quorvex::winebed::ReportFailure("CHECK(" #condition ")", __FILE__, __LINE__), \
                     false))
 
 #define REQUIRE(condition)                                                                 \
     do {                                                                                   \
         if (!(condition)) {                                                                \
-            ::quorvex::testbed::ReportFailure("REQUIRE(" #condition ")", __FILE__, __LINE__); \
-            throw ::quorvex::testbed::RequireFailed{};                                     \
+            ::quorvex::winebed::ReportFailure("REQUIRE(" #condition ")", __FILE__, __LINE__); \
+            throw ::quorvex::winebed::RequireFailed{};                                     \
         }                                                                                  \
     } while (false)
 
-#define CHECK_EQ(a, b) ::quorvex::testbed::CheckEqual((a), (b), #a, #b, __FILE__, __LINE__)
+#define CHECK_EQ(a, b) ::quorvex::winebed::CheckEqual((a), (b), #a, #b, __FILE__, __LINE__)
 
 #define REQUIRE_EQ(a, b)                                                                     \
     do {                                                                                     \
-        if (!::quorvex::testbed::CheckEqual((a), (b), #a, #b, __FILE__, __LINE__))          \
-            throw ::quorvex::testbed::RequireFailed{};                                       \
+        if (!::quorvex::winebed::CheckEqual((a), (b), #a, #b, __FILE__, __LINE__))          \
+            throw ::quorvex::winebed::RequireFailed{};                                       \
     } while (false)

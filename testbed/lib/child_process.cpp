@@ -5,7 +5,7 @@
 #include <map>
 #include <stdexcept>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 namespace {
 
 struct CaseInsensitiveLess {
@@ -132,4 +132,4 @@ bool WaitForProcessExit(DWORD pid, milliseconds deadline) {
     return WaitForSingleObject(process.Get(), static_cast<DWORD>(deadline.count())) == WAIT_OBJECT_0;
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 // Name and value; no value removes the variable from the child's environment.
 using EnvironmentChange = std::pair<std::wstring, std::optional<std::wstring>>;
@@ -52,4 +52,4 @@ std::wstring BuildCommandLine(const std::wstring& exe, const std::vector<std::ws
 // Waits for a process the test did not start (found through a window, say) to end.
 bool WaitForProcessExit(DWORD pid, milliseconds deadline = kDefaultDeadline);
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

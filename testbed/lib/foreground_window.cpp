@@ -2,14 +2,14 @@
 
 #include <stdexcept>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 namespace {
 
 constexpr wchar_t kClass[] = L"QvxTestbedForeground";
 
 }  // namespace
 
-ForegroundWindow::ForegroundWindow(const std::wstring& title) {
+FrontWindow::FrontWindow(const std::wstring& title) {
     thread_.Run([&] {
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
@@ -23,11 +23,11 @@ ForegroundWindow::ForegroundWindow(const std::wstring& title) {
     if (!window_) throw std::runtime_error("could not create a foreground window");
 }
 
-ForegroundWindow::~ForegroundWindow() {
+FrontWindow::~FrontWindow() {
     thread_.Run([this] { DestroyWindow(window_); });
 }
 
-bool ForegroundWindow::BringToFront() {
+bool FrontWindow::BringToFront() {
     thread_.Run([this] {
         ShowWindow(window_, SW_SHOWNORMAL);
         SetForegroundWindow(window_);
@@ -44,4 +44,4 @@ std::wstring ForegroundTitle() {
     return std::wstring(buffer, length > 0 ? static_cast<size_t>(length) : 0);
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

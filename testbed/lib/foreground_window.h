@@ -7,14 +7,14 @@
 
 #include <string>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
-class ForegroundWindow {
+class FrontWindow {
 public:
-    explicit ForegroundWindow(const std::wstring& title);
-    ~ForegroundWindow();
-    ForegroundWindow(const ForegroundWindow&) = delete;
-    ForegroundWindow& operator=(const ForegroundWindow&) = delete;
+    explicit FrontWindow(const std::wstring& title);
+    ~FrontWindow();
+    FrontWindow(const FrontWindow&) = delete;
+    FrontWindow& operator=(const FrontWindow&) = delete;
 
     HWND Window() const { return window_; }
     // Shows the window and makes it the foreground window; true when it is.
@@ -28,4 +28,4 @@ private:
 // The title of the foreground window; empty when there is none or it is the desktop.
 std::wstring ForegroundTitle();
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 namespace {
 
 bool IsExtended(WORD key) {
@@ -88,4 +88,4 @@ std::optional<std::vector<WORD>> ParseCombo(std::string_view text) {
     return keys;
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

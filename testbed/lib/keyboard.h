@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 bool KeyDown(WORD virtualKey);
 bool KeyUp(WORD virtualKey);
@@ -29,4 +29,4 @@ bool PostKeyPress(HWND window, WORD virtualKey);
 // unknown name.
 std::optional<std::vector<WORD>> ParseCombo(std::string_view text);
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

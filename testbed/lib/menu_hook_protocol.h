@@ -5,10 +5,10 @@
 //   <id>\t<type, hex>\t<state, hex>\t<1 if it opens a submenu, else 0>\t<text>     (one per item)
 #pragma once
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 inline constexpr wchar_t kMenuSinkClass[] = L"QvxMenuHookSink";
 inline constexpr unsigned long kMenuRecordTag = 0x514D4E55;  // "QMNU"
 inline constexpr char kMenuHookProcName[] = "QvxMenuHookProc";
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

@@ -7,7 +7,7 @@
 #include <cwchar>
 #include <stdexcept>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 namespace {
 
 std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator, std::size_t maxParts) {
@@ -181,4 +181,4 @@ bool DismissMenu() {
     return window && PostKeyPress(window, VK_ESCAPE);
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 struct MenuItem {
     UINT id = 0;
@@ -78,4 +78,4 @@ bool ChooseMenuItem(const PopupMenu& menu, std::size_t index);
 // Escape: the menu closes without a command.
 bool DismissMenu();
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

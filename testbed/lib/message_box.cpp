@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 namespace {
 
 constexpr wchar_t kDialogClass[] = L"#32770";
@@ -101,4 +101,4 @@ bool SendEscapeTo(HWND box) {
     return PostKeyPress(target, VK_ESCAPE);
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

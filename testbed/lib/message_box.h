@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 struct DialogButton {
     int id = 0;  // IDOK, IDCANCEL, IDYES...
@@ -45,4 +45,4 @@ bool PressDialogButton(HWND box, int id);
 // Escape, as the keyboard gives it to the box's modal loop.
 bool SendEscapeTo(HWND box);
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

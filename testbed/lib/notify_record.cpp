@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 namespace {
 
 std::uint32_t ReadU32(const std::uint8_t* bytes, std::size_t offset) {
@@ -103,4 +103,4 @@ std::optional<NotifyRecord> DecodeNotifyRecord(std::uint32_t message, const void
     return record;
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

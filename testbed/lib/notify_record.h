@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 inline constexpr std::size_t kWineNotifyHeaderSize = 960;
 
@@ -72,4 +72,4 @@ std::optional<NotifyRecord> DecodeNotifyRecord(std::uint32_t message, const void
 std::size_t BitmapBitsSize(std::uint32_t width, std::uint32_t height, std::uint32_t planes,
                            std::uint32_t bitsPerPixel);
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

@@ -7,6 +7,7 @@
 #include "child_process.h"
 #include "com_ptr.h"
 #include "foreground_window.h"
+#include "icon_image.h"
 #include "calendar_journal.h"
 #include "keyboard.h"
 #include "menu_reader.h"

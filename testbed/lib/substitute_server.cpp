@@ -2,7 +2,7 @@
 
 #include "text_and_paths.h"
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 std::vector<WindowInfo> FindSubstituteServers() {
     std::vector<WindowInfo> servers;
@@ -26,4 +26,4 @@ ServerStartedByHand::ServerStartedByHand(const std::wstring& journal)
 // starting the next one.
 ServerStartedByHand::~ServerStartedByHand() { CloseSubstituteServers(); }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 // Its hidden window: WM_CLOSE to it makes the server exit cleanly.
 inline constexpr wchar_t kSubstituteServerClass[] = L"QuorvexSubstituteServer";
@@ -38,4 +38,4 @@ private:
     ChildProcess process_;
 };
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

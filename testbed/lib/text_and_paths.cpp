@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 std::wstring Widen(std::string_view utf8) {
     if (utf8.empty()) return {};
@@ -39,4 +39,4 @@ std::wstring PathFromEnvironment(std::wstring_view name) {
     return ToWindowsPath(*value);
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

@@ -7,7 +7,7 @@
 
 #include "process_environment.h"
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 std::wstring Widen(std::string_view utf8);
 std::string Narrow(std::wstring_view text);
@@ -21,4 +21,4 @@ std::wstring ToWindowsPath(std::wstring_view path);
 // The Windows form of the path in an environment variable; throws std::runtime_error when unset.
 std::wstring PathFromEnvironment(std::wstring_view name);
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

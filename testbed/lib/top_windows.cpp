@@ -1,6 +1,6 @@
 #include "top_windows.h"
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 namespace {
 
 std::wstring WindowText(HWND window) {
@@ -64,4 +64,4 @@ bool PostClose(HWND window) {
     return PostMessageW(window, WM_CLOSE, 0, 0) != FALSE;
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 // The title of the program's hidden main window, by which its copies find each other.
 inline constexpr wchar_t kMainTitle[] = L"FormQuorvCaller";
@@ -40,4 +40,4 @@ std::vector<WindowInfo> ListTopWindows(DWORD pid = 0);
 
 bool PostClose(HWND window);
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

@@ -1,6 +1,6 @@
 #include "tray_callback.h"
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 bool PostTrayCallback(HWND owner, UINT callbackMessage, UINT id, UINT mouseMessage) {
     return PostMessageW(owner, callbackMessage, id, mouseMessage) != FALSE;
@@ -24,4 +24,4 @@ bool SendTrayCallbacks(const TrayIcon& icon, std::initializer_list<UINT> mouseMe
     return true;
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

@@ -8,7 +8,7 @@
 
 #include <initializer_list>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 bool PostTrayCallback(HWND owner, UINT callbackMessage, UINT id, UINT mouseMessage);
 // Fails when the icon has no callback message.
@@ -20,4 +20,4 @@ bool PostTrayCallbacks(const TrayIcon& icon, std::initializer_list<UINT> mouseMe
 // even while the program waits inside a COM call, where a posted one stays queued.
 bool SendTrayCallbacks(const TrayIcon& icon, std::initializer_list<UINT> mouseMessages);
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 namespace {
 
 constexpr wchar_t kTrayClass[] = L"Shell_TrayWnd";
@@ -208,4 +208,4 @@ void TrayRecorder::BroadcastTaskbarCreated() {
     PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 struct TrayEvent {
     std::size_t index = 0;
@@ -96,4 +96,4 @@ private:
     int refuseNextAdds_ = 0;
 };
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

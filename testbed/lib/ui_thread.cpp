@@ -4,7 +4,7 @@
 #include <future>
 #include <stdexcept>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 namespace {
 
 constexpr wchar_t kDispatcherClass[] = L"QvxTestbedDispatcher";
@@ -79,4 +79,4 @@ void UiThread::Run(const std::function<void()>& work) {
     if (task.failure) std::rethrow_exception(task.failure);
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

@@ -7,7 +7,7 @@
 #include <functional>
 #include <thread>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 class UiThread {
 public:
@@ -28,4 +28,4 @@ private:
     DWORD threadId_ = 0;
 };
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
@@ -31,4 +31,4 @@ bool WaitUntil(Predicate&& predicate, milliseconds deadline = kDefaultDeadline,
     }
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

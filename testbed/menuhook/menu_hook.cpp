@@ -11,8 +11,8 @@
 
 namespace {
 
-using quorvex::testbed::kMenuRecordTag;
-using quorvex::testbed::kMenuSinkClass;
+using quorvex::winebed::kMenuRecordTag;
+using quorvex::winebed::kMenuSinkClass;
 
 std::wstring Hex(ULONG_PTR value) {
     wchar_t buffer[32];

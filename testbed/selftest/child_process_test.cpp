@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-using namespace quorvex::testbed;
+using namespace quorvex::winebed;
 
 namespace {
 

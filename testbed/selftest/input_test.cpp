@@ -4,7 +4,7 @@
 #include "keyboard.h"
 #include "wait_until.h"
 
-using namespace quorvex::testbed;
+using namespace quorvex::winebed;
 
 namespace {
 
@@ -42,10 +42,10 @@ QVX_TEST(sent_keys_show_in_the_async_key_state) {
 }
 
 QVX_TEST(foreground_window_becomes_the_foreground) {
-    ForegroundWindow front(L"Testbed Foreground");
+    FrontWindow front(L"Testbed Foreground");
     REQUIRE(front.BringToFront());
     CHECK(WaitUntil([] { return ForegroundTitle() == L"Testbed Foreground"; }));
-    ForegroundWindow other(L"Another Window");
+    FrontWindow other(L"Another Window");
     REQUIRE(other.BringToFront());
     CHECK(WaitUntil([] { return ForegroundTitle() == L"Another Window"; }));
 }

@@ -6,7 +6,7 @@
 
 #include <string>
 
-using namespace quorvex::testbed;
+using namespace quorvex::winebed;
 
 QVX_TEST(journal_lines_parse_or_are_rejected) {
     const struct {
@@ -38,7 +38,7 @@ QVX_TEST(journal_lines_parse_or_are_rejected) {
 }
 
 QVX_TEST(journal_reads_complete_lines_only) {
-    Journal journal(NewJournalPath(L"selftest"));
+    JournalReader journal(NewJournalPath(L"selftest"));
     CHECK(journal.Entries().empty());
     const std::string content =
         "t=1 pid=7 obj=1 ObjectCreated\n"

@@ -5,7 +5,7 @@
 #include <future>
 #include <thread>
 
-using namespace quorvex::testbed;
+using namespace quorvex::winebed;
 
 namespace {
 

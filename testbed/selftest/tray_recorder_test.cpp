@@ -8,7 +8,7 @@
 #include <functional>
 #include <type_traits>
 
-using namespace quorvex::testbed;
+using namespace quorvex::winebed;
 
 namespace {
 

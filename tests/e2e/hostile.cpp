@@ -2,28 +2,10 @@
 
 #include "resource_ids.h"
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 namespace {
 
-constexpr wchar_t kOptionsKey[] = L"Software\\VB and VBA Program Settings\\Quorvex\\FormCalOptions";
-
 std::size_t ShowCount(const ProgramFixture& f) { return Shows(f.CalendarJournal()).size(); }
-
-// Compares the colour bits and frees `expected`.
-bool ImageIsIcon(const TrayIconImage& image, HICON expected) {
-    if (!expected) return false;
-    ICONINFO info{};
-    bool same = false;
-    if (GetIconInfo(expected, &info)) {
-        std::vector<std::uint8_t> colour(image.colour.size());
-        const LONG copied = GetBitmapBits(info.hbmColor, static_cast<LONG>(colour.size()), colour.data());
-        same = static_cast<std::size_t>(copied) == colour.size() && colour == image.colour;
-        DeleteObject(info.hbmColor);
-        DeleteObject(info.hbmMask);
-    }
-    DestroyIcon(expected);
-    return same;
-}
 
 }  // namespace
 
@@ -34,25 +16,15 @@ std::vector<BYTE> Utf16Bytes(std::wstring_view text, bool terminated) {
     return out;
 }
 
-bool WriteRawOption(const std::wstring& key, DWORD type, const std::vector<BYTE>& data) {
-    HKEY k = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kOptionsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr) !=
-        ERROR_SUCCESS)
-        return false;
-    const LONG rc = RegSetValueExW(k, key.c_str(), 0, type, data.empty() ? nullptr : data.data(),
-                                   static_cast<DWORD>(data.size()));
-    RegCloseKey(k);
-    return rc == ERROR_SUCCESS;
-}
-
 ChildProcess StartUsersCalendar(const ProgramFixture& f, std::vector<EnvironmentChange> environment) {
     environment.insert(environment.begin(), {L"QVX_JOURNAL", f.CalendarJournal().Path()});
     return ChildProcess::Launch(PathFromEnvironment(L"QVX_SUBSTITUTE_EXE"), {}, environment);
 }
 
 bool KeysReachCalendar(const ProgramFixture& f, const std::vector<WORD>& keys, bool expected) {
-    ForegroundWindow notepad(L"Untitled - Notepad");
-    if (!notepad.BringToFront()) Note("warning: no window in front for the keys");
+    FrontWindow notepad(L"Untitled - Notepad");
+    // Without it a press that should be ignored could pass without the title ever being read.
+    REQUIRE(notepad.BringToFront());
     const std::size_t before = ShowCount(f);
     HoldKeys(keys, milliseconds{400});
     const bool reached = expected ? WaitUntil([&] { return ShowCount(f) > before; })
@@ -104,17 +76,6 @@ ChildProcess ProgramCopy::Launch(const ProgramFixture& f, const std::vector<std:
     return ChildProcess::Launch(Exe().wstring(), args, env);
 }
 
-std::filesystem::path ShippedIconFile(int day) {
-    return std::filesystem::path(ProgramFixture::ProgramPath()).parent_path() / L"icons" /
-           (L"quorvex" + std::to_wstring(day) + L".ico");
-}
-
-bool ImageIsFile(const TrayIconImage& image, const std::filesystem::path& file) {
-    const int size = static_cast<int>(image.width);
-    return ImageIsIcon(image,
-                       static_cast<HICON>(LoadImageW(nullptr, file.c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE)));
-}
-
 bool ImageIsProgramIcon(const TrayIconImage& image, const std::filesystem::path& exe) {
     const HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!module) return false;
@@ -125,10 +86,4 @@ bool ImageIsProgramIcon(const TrayIconImage& image, const std::filesystem::path&
     return same;
 }
 
-int Today() {
-    SYSTEMTIME today{};
-    GetLocalTime(&today);
-    return today.wDay;
-}
-
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

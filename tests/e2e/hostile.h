@@ -6,14 +6,12 @@
 
 #include <filesystem>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 // UTF-16 bytes of `text`, with its terminating NUL when asked.
 std::vector<BYTE> Utf16Bytes(std::wstring_view text, bool terminated = true);
-// Writes an option as any registry type with any bytes, as a careless tool might.
-bool WriteRawOption(const std::wstring& key, DWORD type, const std::vector<BYTE>& data);
 
-// Holds the keys over an ordinary window. Waits for the request when one is expected, else lets
+// Holds the keys over an ordinary window (the case fails when none comes to the front). Waits for the request when one is expected, else lets
 // a second pass; returns whether a request reached the calendar.
 bool KeysReachCalendar(const ProgramFixture& f, const std::vector<WORD>& keys, bool expected);
 
@@ -46,13 +44,7 @@ private:
     std::filesystem::path folder_;
 };
 
-// The shipped icon file of a day.
-std::filesystem::path ShippedIconFile(int day);
-// Whether the tray's image is the given icon file drawn at the tray's size.
-bool ImageIsFile(const TrayIconImage& image, const std::filesystem::path& file);
 // Whether the tray's image is the program's own icon, built into `exe`, drawn at the tray's size.
 bool ImageIsProgramIcon(const TrayIconImage& image, const std::filesystem::path& exe);
 
-int Today();
-
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

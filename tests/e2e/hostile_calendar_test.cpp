@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-using namespace quorvex::testbed;
+using namespace quorvex::winebed;
 
 namespace {
 

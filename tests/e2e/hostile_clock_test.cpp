@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-using namespace quorvex::testbed;
+using namespace quorvex::winebed;
 
 namespace {
 

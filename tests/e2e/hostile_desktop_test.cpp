@@ -2,13 +2,13 @@
 // a clock that jumps, and odd command lines.
 #include "hostile.h"
 
-using namespace quorvex::testbed;
+using namespace quorvex::winebed;
 
 // The shell --------------------------------------------------------------------------------
 
 QVX_TEST(a_task_bar_that_appears_after_the_start_gets_the_one_icon) {
     CloseSubstituteServers();
-    const Journal journal(NewJournalPath(L"late_taskbar"));
+    const JournalReader journal(NewJournalPath(L"late_taskbar"));
     ChildProcess copy = ChildProcess::Launch(ProgramFixture::ProgramPath(), {}, {{L"QVX_JOURNAL", journal.Path()}});
     REQUIRE(journal.WaitFor("Attach").has_value());
     {

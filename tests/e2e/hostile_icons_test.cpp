@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-using namespace quorvex::testbed;
+using namespace quorvex::winebed;
 namespace fs = std::filesystem;
 
 namespace {

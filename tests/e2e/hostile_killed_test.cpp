@@ -2,7 +2,7 @@
 // wineserver afterwards: Wine keeps the killed server's class registered for the prefix's life.
 #include "hostile.h"
 
-using namespace quorvex::testbed;
+using namespace quorvex::winebed;
 
 // Under Wine a killed server leaves its class registered: COM cannot start another one while
 // the prefix lives, but a calendar the user starts is found. What must hold: the listener

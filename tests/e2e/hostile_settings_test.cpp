@@ -5,7 +5,7 @@
 
 #include <aclapi.h>
 
-using namespace quorvex::testbed;
+using namespace quorvex::winebed;
 
 namespace {
 
@@ -107,7 +107,7 @@ QVX_TEST(each_option_as_every_type_and_shape_reads_by_the_conversion_rules, 4) {
         Note(c.name);
         ProgramFixture f;
         UsersCalendar calendar(f);
-        for (const wchar_t* key : kKeys) REQUIRE(WriteRawOption(key, c.type, c.data));
+        for (const wchar_t* key : kKeys) REQUIRE(WriteRawCalendarOption(key, c.type, c.data));
         CheckOutcome(f, c.reads);
     }
 }

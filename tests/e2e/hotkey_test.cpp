@@ -2,11 +2,10 @@
 // types them.
 #include "program_fixture.h"
 
-#include <filesystem>
 #include <utility>
 #include <vector>
 
-using namespace quorvex::testbed;
+using namespace quorvex::winebed;
 
 namespace {
 
@@ -80,7 +79,7 @@ private:
 QVX_TEST(ctrl_shift_c_over_an_ordinary_window_sends_one_request) {
     HotKeyRun run;
     REQUIRE(run.Ready());
-    ForegroundWindow notepad(L"Untitled - Notepad");
+    FrontWindow notepad(L"Untitled - Notepad");
     REQUIRE(notepad.BringToFront());
     REQUIRE(HoldKeys(kCtrlShiftC, kHold));
     REQUIRE(run.f.CalendarJournal().WaitFor("ShowCalendar").has_value());
@@ -93,7 +92,7 @@ QVX_TEST(ctrl_shift_c_over_an_ordinary_window_sends_one_request) {
 QVX_TEST(a_tap_of_c_between_two_polls_while_ctrl_and_shift_are_held_sends_one_request) {
     HotKeyRun run;
     REQUIRE(run.Ready());
-    ForegroundWindow notepad(L"Untitled - Notepad");
+    FrontWindow notepad(L"Untitled - Notepad");
     REQUIRE(notepad.BringToFront());
     KeysHeld modifiers({VK_CONTROL, VK_SHIFT});
     REQUIRE(modifiers.Pressed());
@@ -128,7 +127,7 @@ QVX_TEST(titles_of_excel_word_and_quorvex_hold_the_request_back) {
     for (const Case& c : cases) {
         HotKeyRun run;
         REQUIRE(run.Ready());
-        ForegroundWindow front(c.title);
+        FrontWindow front(c.title);
         REQUIRE(front.BringToFront());
         REQUIRE(HoldKeys(kCtrlShiftC, kHold));
         if (c.requests) CHECK(run.f.CalendarJournal().WaitFor("ShowCalendar").has_value());
@@ -140,7 +139,7 @@ QVX_TEST(titles_of_excel_word_and_quorvex_hold_the_request_back) {
 QVX_TEST(held_keys_repeat_the_request_only_after_more_than_two_seconds) {
     HotKeyRun run;
     REQUIRE(run.Ready());
-    ForegroundWindow notepad(L"Untitled - Notepad");
+    FrontWindow notepad(L"Untitled - Notepad");
     REQUIRE(notepad.BringToFront());
     // The calendar takes the foreground when it shows itself, and its own title holds further
     // requests back: the user keeps returning to the editor while holding the keys.
@@ -155,7 +154,7 @@ QVX_TEST(held_keys_repeat_the_request_only_after_more_than_two_seconds) {
 QVX_TEST(windows_c_works_alone_when_it_is_the_only_option) {
     HotKeyRun run(L"False", L"True");
     REQUIRE(run.Ready());
-    ForegroundWindow notepad(L"Untitled - Notepad");
+    FrontWindow notepad(L"Untitled - Notepad");
     REQUIRE(notepad.BringToFront());
     REQUIRE(HoldKeys(kCtrlShiftC, kHold));
     CHECK(run.NoRequest());
@@ -167,7 +166,7 @@ QVX_TEST(windows_c_works_alone_when_it_is_the_only_option) {
 QVX_TEST(both_options_off_means_no_shortcut) {
     HotKeyRun run(L"False", L"False");
     REQUIRE(run.Ready());
-    ForegroundWindow notepad(L"Untitled - Notepad");
+    FrontWindow notepad(L"Untitled - Notepad");
     REQUIRE(notepad.BringToFront());
     REQUIRE(HoldKeys(kCtrlShiftC, kHold));
     REQUIRE(HoldKeys(kWinC, kHold));
@@ -180,7 +179,7 @@ QVX_TEST(a_request_after_the_calendar_left_reaches_a_new_server) {
     const auto first = run.f.CalendarJournal().WaitFor("ServerStart");
     REQUIRE(first.has_value());
     REQUIRE(CloseSubstituteServers());
-    ForegroundWindow notepad(L"Untitled - Notepad");
+    FrontWindow notepad(L"Untitled - Notepad");
     REQUIRE(notepad.BringToFront());
     REQUIRE(HoldKeys(kCtrlShiftC, kHold));
     const auto show = run.f.CalendarJournal().WaitFor("ShowCalendar");
@@ -196,22 +195,7 @@ QVX_TEST(the_icon_shows_the_day_icon_file_of_today) {
     REQUIRE(icon.has_value());
     REQUIRE(icon->icon.has_value());
 
-    SYSTEMTIME today{};
-    GetLocalTime(&today);
-    const std::filesystem::path exe(ProgramFixture::ProgramPath());
-    const std::wstring file = (exe.parent_path() / L"icons" / (L"quorvex" + std::to_wstring(today.wDay) + L".ico")).wstring();
-    const int size = static_cast<int>(icon->icon->width);
-    HICON expected = static_cast<HICON>(LoadImageW(nullptr, file.c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE));
-    REQUIRE(expected != nullptr);
-    ICONINFO info{};
-    REQUIRE(GetIconInfo(expected, &info));
-    std::vector<std::uint8_t> colour(icon->icon->colour.size());
-    const LONG copied = GetBitmapBits(info.hbmColor, static_cast<LONG>(colour.size()), colour.data());
-    CHECK_EQ(static_cast<std::size_t>(copied), colour.size());
-    CHECK(colour == icon->icon->colour);
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
-    DestroyIcon(expected);
+    CHECK(ImageIsFile(*icon->icon, ShippedIconFile(Today())));
 }
 
 int main(int argc, char** argv) { return RunTests(argc, argv); }

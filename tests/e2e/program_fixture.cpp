@@ -3,7 +3,7 @@
 #include "calendar_ids.h"
 #include "wide_text.h"
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 namespace {
 
 const wchar_t* const kOptionKeys[] = {win32::AsWide(kKeyOptionCtrlShiftC), win32::AsWide(kKeyOptionWindowsC),
@@ -102,11 +102,22 @@ bool HoldKeys(const std::vector<WORD>& keys, milliseconds hold, const std::funct
     return ok;
 }
 
-std::vector<JournalEntry> Shows(const Journal& journal) {
+std::vector<JournalEntry> Shows(const JournalReader& journal) {
     std::vector<JournalEntry> out;
     for (const JournalEntry& e : journal.Entries())
         if (e.event == "ShowCalendar") out.push_back(e);
     return out;
 }
 
-}  // namespace quorvex::testbed
+std::filesystem::path ShippedIconFile(int day) {
+    return std::filesystem::path(ProgramFixture::ProgramPath()).parent_path() / L"icons" /
+           (L"quorvex" + std::to_wstring(day) + L".ico");
+}
+
+int Today() {
+    SYSTEMTIME today{};
+    GetLocalTime(&today);
+    return today.wDay;
+}
+
+}  // namespace quorvex::winebed

@@ -8,12 +8,13 @@
 #include <shellapi.h>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 inline constexpr wchar_t kNoticeCaption[] = L"Quorv_HotKeyAndSysTray";
 inline constexpr wchar_t kNoticeText[] = L"Quorvex in the System Tray is already running.";
@@ -27,7 +28,7 @@ public:
     ProgramFixture& operator=(const ProgramFixture&) = delete;
 
     TrayRecorder& Tray() { return tray_; }
-    const Journal& CalendarJournal() const { return journal_; }
+    const JournalReader& CalendarJournal() const { return journal_; }
 
     // Starts a copy with the journal (and any extra variables) in its environment.
     ChildProcess& Start(const std::vector<std::wstring>& args = {},
@@ -55,7 +56,7 @@ public:
 
 private:
     TrayRecorder tray_;
-    Journal journal_;
+    JournalReader journal_;
     std::deque<ChildProcess> copies_;  // references to started copies stay valid
 };
 
@@ -83,6 +84,11 @@ inline const std::vector<WORD> kWinC{VK_LWIN, 'C'};
 bool HoldKeys(const std::vector<WORD>& keys, milliseconds hold, const std::function<void()>& meanwhile = {});
 
 // Requests that reached the calendar application, in order.
-std::vector<JournalEntry> Shows(const Journal& journal);
+std::vector<JournalEntry> Shows(const JournalReader& journal);
 
-}  // namespace quorvex::testbed
+// The shipped icon file of a day, beside the program.
+std::filesystem::path ShippedIconFile(int day);
+// The day of the month today.
+int Today();
+
+}  // namespace quorvex::winebed

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-using namespace quorvex::testbed;
+using namespace quorvex::winebed;
 using quorvex::win32::ComApartment;
 using quorvex::win32::ComPtr;
 
@@ -81,7 +81,7 @@ QVX_TEST(every_method_reaches_the_server_and_a_second_client_finds_it) {
     for (const auto& key : kOptionKeys) DeleteCalendarOption(key);
 
     // A server started by COM inherits its client's environment.
-    Journal journal(NewJournalPath(L"smoke"));
+    JournalReader journal(NewJournalPath(L"smoke"));
     SetEnvironmentVariableW(L"QVX_JOURNAL", journal.Path().c_str());
     SetEnvironmentVariableW(L"QVX_AUTO_DIALOGS", L"1");
     SetEnvironmentVariableW(L"QVX_OPTIONS", L"OptionCtrlShiftC=False;OptionWindowsC=True;CheckShowInSystemTray=1");

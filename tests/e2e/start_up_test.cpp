@@ -1,7 +1,7 @@
 // Start-up and instance control of the real program, observed from outside.
 #include "program_fixture.h"
 
-using namespace quorvex::testbed;
+using namespace quorvex::winebed;
 
 QVX_TEST(full_start_makes_a_hidden_disabled_tool_window_and_attaches_once) {
     ProgramFixture f;
@@ -111,7 +111,7 @@ QVX_TEST(a_calendar_started_by_the_user_serves_every_later_start_of_the_listener
     // connect (by creating an instance), answer the hotkey and close cleanly.
     ServerStartedByHand server(f.CalendarJournal().Path());
     REQUIRE(f.CalendarJournal().WaitFor("RunningObject").has_value());
-    ForegroundWindow notepad(L"Untitled - Notepad");
+    FrontWindow notepad(L"Untitled - Notepad");
     for (std::size_t round = 1; round <= 6; ++round) {
         ChildProcess& copy = f.Start();
         REQUIRE(WaitUntil([&] { return f.CalendarJournal().Count("Attach") == round; }));
@@ -133,7 +133,7 @@ QVX_TEST(a_calendar_that_answers_success_without_an_object_counts_as_not_connect
     REQUIRE(f.WaitForIcon(copy).has_value());
     // Not connected: the tick tries again after 2 seconds, and nothing calls through nothing.
     CHECK(WaitUntil([&] { return f.CalendarJournal().Count("CreateInstance") >= 2; }));
-    ForegroundWindow notepad(L"Untitled - Notepad");
+    FrontWindow notepad(L"Untitled - Notepad");
     REQUIRE(notepad.BringToFront());
     REQUIRE(HoldKeys(kCtrlShiftC, milliseconds{400}));
     CHECK(StillTrueAfter(kQuietPolls, [&] { return copy.IsRunning(); }));

@@ -1,7 +1,7 @@
 // The notification icon of the real program, as the shell receives it.
 #include "program_fixture.h"
 
-using namespace quorvex::testbed;
+using namespace quorvex::winebed;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Clicks on the real program's icon and its menu, as the shell and a user give them.
 #include "program_fixture.h"
 
-using namespace quorvex::testbed;
+using namespace quorvex::winebed;
 
 namespace {
 
@@ -37,7 +37,7 @@ struct Clicking {
     }
 };
 
-std::vector<std::string> ObjectsWith(const Journal& journal, std::string_view event) {
+std::vector<std::string> ObjectsWith(const JournalReader& journal, std::string_view event) {
     std::vector<std::string> out;
     for (const JournalEntry& e : journal.Entries())
         if (e.event == event) out.push_back(e.obj);
@@ -128,7 +128,7 @@ QVX_TEST(options_use_an_object_of_their_own_and_take_effect_at_once) {
                 .WaitForIcon([&](const TrayIcon& i) { return i.owner == c.icon->owner && i.tip == newTip; })
                 .has_value());
 
-    ForegroundWindow notepad(L"Untitled - Notepad");
+    FrontWindow notepad(L"Untitled - Notepad");
     REQUIRE(notepad.BringToFront());
     // The "pressed since the last query" bit is shared by every program: a Windows key pressed in
     // an earlier test and queried by nobody since would pair with this C. Reading it clears it.

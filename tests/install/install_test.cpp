@@ -16,7 +16,7 @@
 #include <fstream>
 #include <string>
 
-using namespace quorvex::testbed;
+using namespace quorvex::winebed;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 namespace {
 
 constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -130,4 +130,4 @@ std::optional<WindowInfo> FindMainWindow(DWORD notOfPid) {
     return std::nullopt;
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 inline constexpr wchar_t kProductName[] = L"Quorvex System Tray";
 inline constexpr wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QuorvexV3_SysTray";
@@ -62,4 +62,4 @@ bool ProgramProcessRuns();
 // The program's main window, of any process or of any but one.
 std::optional<WindowInfo> FindMainWindow(DWORD notOfPid = 0);
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

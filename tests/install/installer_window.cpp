@@ -2,7 +2,7 @@
 
 #include "wait_until.h"
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 namespace {
 
 // The installer's own control id.
@@ -70,4 +70,4 @@ void InstallerWindow::Finish() const {
     PostMessageW(window_, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window_, IDOK)));
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 class InstallerWindow {
 public:
@@ -31,4 +31,4 @@ private:
     HWND window_;
 };
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

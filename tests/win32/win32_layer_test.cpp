@@ -256,7 +256,7 @@ QVX_TEST(a_listener_whose_windows_cannot_be_made_ends_at_once_and_leaves_no_mark
 QVX_TEST(foreground_title_is_empty_without_a_foreground_window_and_read_as_ansi) {
     win32::ForegroundTitle title;
     {
-        testbed::ForegroundWindow front(L"Book1 - Microsoft Excel \u00e9");
+        winebed::FrontWindow front(L"Book1 - Microsoft Excel \u00e9");
         REQUIRE(front.BringToFront());
         CHECK(title.ForegroundWindowTitle() == u"Book1 - Microsoft Excel \u00e9");
     }
@@ -284,4 +284,4 @@ QVX_TEST(ansi_text_round_trips_in_the_system_code_page) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return quorvex::testbed::RunTests(argc, argv); }
+int main(int argc, char** argv) { return quorvex::winebed::RunTests(argc, argv); }

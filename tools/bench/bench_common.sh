@@ -18,7 +18,7 @@ bench_find_programs() {
   [[ -d $build ]] || bench_die "no build directory $build"
   build=$(readlink -f "$build")
   program_exe=$build/app/QuorvexV3_SysTray.exe
-  substitute_exe=$build/substitute_calendar/QuorvexSubstitute.exe
+  substitute_exe=$build/tests/substitute_calendar/QuorvexSubstitute.exe
   driver_exe=$build/testbed/qvx_driver.exe
   bare_exe=$build/tools/bench/qvx_bare_timer.exe
   latency_exe=$build/tools/bench/qvx_hotkey_latency.exe

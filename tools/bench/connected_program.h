@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <string>
 
-namespace quorvex::testbed {
+namespace quorvex::winebed {
 
 // True once the substitute's journal shows the program's Attach; otherwise says so on stdout.
-inline bool WaitForConnectedProgram(const Journal& journal, const std::wstring& journalPath) {
+inline bool WaitForConnectedProgram(const JournalReader& journal, const std::wstring& journalPath) {
     if (journal.WaitFor("Attach")) return true;
     std::printf("error: no Attach in %s: the program is not connected to the calendar\n", Narrow(journalPath).c_str());
     return false;
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::winebed

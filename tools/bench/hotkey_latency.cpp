@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-using namespace quorvex::testbed;
+using namespace quorvex::winebed;
 
 namespace {
 
@@ -78,10 +78,10 @@ private:
     std::vector<WORD> keys_;
 };
 
-std::size_t CountShows(const Journal& journal) { return journal.Count("ShowCalendar"); }
+std::size_t CountShows(const JournalReader& journal) { return journal.Count("ShowCalendar"); }
 
 // The request after the first `before` ones, if it has arrived.
-std::optional<JournalEntry> ShowAfter(const Journal& journal, std::size_t before) {
+std::optional<JournalEntry> ShowAfter(const JournalReader& journal, std::size_t before) {
     std::size_t seen = 0;
     for (JournalEntry& e : journal.Entries())
         if (e.event == "ShowCalendar" && ++seen > before) return std::move(e);
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: qvx_hotkey_latency JOURNAL [--presses N] [--gap MS] [--max-hold MS]\n", stderr);
         return 2;
     }
-    const Journal journal(options.journal);
+    const JournalReader journal(options.journal);
     if (!WaitForConnectedProgram(journal, options.journal)) return 1;
 
     const TickSteps steps = MeasureTickSteps();
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     std::printf("press  down_ms  show_ms  latency_ms\n");
     std::fflush(stdout);
 
-    ForegroundWindow editor(kEditorTitle);
+    FrontWindow editor(kEditorTitle);
     // Random spacing on top of the gap, so the presses fall at every phase of the 110 ms poll.
     std::mt19937 random(static_cast<unsigned>(GetTickCount64()));
     std::uniform_int_distribution<unsigned> jitter(0, 220);

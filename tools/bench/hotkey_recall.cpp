@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-using namespace quorvex::testbed;
+using namespace quorvex::winebed;
 
 namespace {
 
@@ -76,7 +76,7 @@ private:
     LARGE_INTEGER frequency_{}, start_{};
 };
 
-std::size_t CountShows(const Journal& journal) { return journal.Count("ShowCalendar"); }
+std::size_t CountShows(const JournalReader& journal) { return journal.Count("ShowCalendar"); }
 
 void BringToFront(HWND editor) { SetForegroundWindow(editor); }
 
@@ -86,7 +86,7 @@ struct TapResult {
 };
 
 // One tap of C while Ctrl and Shift are held; true when the calendar heard of it.
-bool Tap(const Journal& journal, HWND editor, const Stopwatch& clock, double at, unsigned lengthMs, TapResult& result) {
+bool Tap(const JournalReader& journal, HWND editor, const Stopwatch& clock, double at, unsigned lengthMs, TapResult& result) {
     // The calendar took the foreground at the previous request, and its title holds requests back.
     clock.SleepUntil(at - 700);
     BringToFront(editor);
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: qvx_hotkey_recall JOURNAL [--taps N] [--typing S] [--editor TITLE]\n", stderr);
         return 2;
     }
-    const Journal journal(options.journal);
+    const JournalReader journal(options.journal);
     if (!WaitForConnectedProgram(journal, options.journal)) return 1;
     HWND editor = nullptr;
     if (!WaitUntil([&] { return (editor = FindWindowW(nullptr, options.editor.c_str())) != nullptr; })) {

@@ -16,7 +16,7 @@
 #include <map>
 #include <string>
 
-using namespace quorvex::testbed;
+using namespace quorvex::winebed;
 
 namespace {
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace quorvex::testbed;
+using namespace quorvex::winebed;
 
 // Milliseconds from creating the process to its first icon add, or nothing within 30 s.
 std::optional<double> TimeToIcon(TrayRecorder& tray, const std::wstring& exe, const std::vector<std::wstring>& args,

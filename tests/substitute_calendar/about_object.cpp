@@ -7,7 +7,7 @@
 
 #include <new>
 
-namespace quorvex::testbed {
+namespace quorvex::substitute {
 
 ComPtr<AboutObject> AboutObject::Create() {
     return ComPtr<AboutObject>::Adopt(new (std::nothrow) AboutObject());
@@ -39,7 +39,7 @@ ULONG AboutObject::Release() {
 
 HRESULT AboutObject::Show() {
     const auto switches = SwitchesFor(L"Show");
-    Journal(id_, "Show" + ResultField(switches.failure));
+    WriteJournal(id_, "Show" + ResultField(switches.failure));
     HangIfAsked(switches);
     if (switches.failure) return *switches.failure;
     if (Switches().autoDialogs) return S_OK;  // as if OK was pressed at once
@@ -50,4 +50,4 @@ HRESULT AboutObject::Show() {
     return S_OK;
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::substitute

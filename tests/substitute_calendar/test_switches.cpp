@@ -5,7 +5,7 @@
 
 #include <cwchar>
 
-namespace quorvex::testbed {
+namespace quorvex::substitute {
 namespace {
 
 TestSwitches g_switches;
@@ -89,4 +89,4 @@ void HangIfAsked(const MethodSwitches& switches) {
     if (switches.leave) LeaveInMidCall();
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::substitute

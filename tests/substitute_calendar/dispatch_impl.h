@@ -5,7 +5,7 @@
 
 #include <oleauto.h>
 
-namespace quorvex::testbed {
+namespace quorvex::substitute {
 
 using win32::ComPtr;
 
@@ -46,4 +46,4 @@ private:
     InterfaceTypeInfo info_;
 };
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::substitute

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace quorvex::testbed {
+namespace quorvex::substitute {
 
 using NamedTexts = std::vector<std::pair<std::wstring, std::wstring>>;
 
@@ -47,4 +47,4 @@ MethodSwitches SwitchesFor(std::wstring_view method);
 // asked, leaves in the middle of the call (see LeaveInMidCall).
 void HangIfAsked(const MethodSwitches& switches);
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::substitute

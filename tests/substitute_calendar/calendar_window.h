@@ -1,7 +1,7 @@
 // The "Quorvex Calendar" window: a month calendar control in a small top-level window.
 #pragma once
 
-namespace quorvex::testbed {
+namespace quorvex::substitute {
 
 inline constexpr wchar_t kCalendarWindowClass[] = L"QuorvexCalendarWindow";
 inline constexpr wchar_t kCalendarWindowTitle[] = L"Quorvex Calendar";
@@ -12,4 +12,4 @@ void ShowCalendarWindow();
 // Closes it if open.
 void CloseCalendarWindow();
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::substitute

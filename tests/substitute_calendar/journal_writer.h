@@ -8,15 +8,15 @@
 #include <optional>
 #include <string>
 
-namespace quorvex::testbed {
+namespace quorvex::substitute {
 
 // Reads QVX_JOURNAL once; without it the journal is silent.
 void OpenJournal();
 
 // `text` is the event name followed by its fields, already separated by single spaces.
-void Journal(unsigned long objectId, const std::string& text);
+void WriteJournal(unsigned long objectId, const std::string& text);
 
 // " result=0x%08X" for a method made to fail, else nothing.
 std::string ResultField(std::optional<HRESULT> result);
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::substitute

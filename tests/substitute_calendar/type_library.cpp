@@ -6,7 +6,7 @@
 
 #include <oleauto.h>
 
-namespace quorvex::testbed {
+namespace quorvex::substitute {
 namespace {
 
 InterfaceTypeInfo g_calendar;
@@ -41,4 +41,4 @@ TypeLibraryScope::~TypeLibraryScope() {
 const InterfaceTypeInfo& CalendarTypeInfo() { return g_calendar; }
 const InterfaceTypeInfo& AboutBoxTypeInfo() { return g_aboutBox; }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::substitute

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-namespace quorvex::testbed {
+namespace quorvex::substitute {
 
 namespace store = quorvex::win32;
 
@@ -59,4 +59,4 @@ bool SaveOptionTexts(const NamedTexts& texts) {
     return ok;
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::substitute

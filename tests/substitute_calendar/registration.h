@@ -8,10 +8,10 @@
 
 #include <string>
 
-namespace quorvex::testbed {
+namespace quorvex::substitute {
 
 // Return ERROR_SUCCESS or the Win32 error that stopped them.
 LONG RegisterServer(const std::wstring& exePath);
 LONG UnregisterServer();
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::substitute

@@ -6,7 +6,7 @@
 
 #include <oaidl.h>
 
-namespace quorvex::testbed {
+namespace quorvex::substitute {
 
 using win32::ComPtr;
 
@@ -31,4 +31,4 @@ private:
 const InterfaceTypeInfo& CalendarTypeInfo();
 const InterfaceTypeInfo& AboutBoxTypeInfo();
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::substitute

@@ -17,7 +17,7 @@
 // Everything here runs on the one apartment thread: COM delivers every call to our
 // objects through that thread's message queue, so no locking is needed.
 
-namespace quorvex::testbed {
+namespace quorvex::substitute {
 namespace {
 
 constexpr UINT kCheckLifetime = WM_APP + 1;
@@ -70,7 +70,7 @@ void RegisterRunning(IUnknown* object, unsigned long id, DWORD strength) {
         g_server.runningCookie = cookie;
         g_server.runningId = id;
     }
-    Journal(id, "RunningObject" + ResultField(FAILED(hr) ? std::optional<HRESULT>(hr) : std::nullopt));
+    WriteJournal(id, "RunningObject" + ResultField(FAILED(hr) ? std::optional<HRESULT>(hr) : std::nullopt));
 }
 
 void RevokeRunning() {
@@ -157,13 +157,13 @@ public:
         const auto switches = SwitchesFor(L"CreateInstance");
         if (switches.failure) {
             // 0 gives a success code with no object, as a faulty server might.
-            Journal(0, "CreateInstance" + ResultField(switches.failure));
+            WriteJournal(0, "CreateInstance" + ResultField(switches.failure));
             HangIfAsked(switches);
             return *switches.failure;
         }
         HangIfAsked(switches);
 
-        ComPtr<CalendarObject> object = CalendarObject::Create();
+        ComPtr<CalendarCoclass> object = CalendarCoclass::Create();
         if (!object) return E_OUTOFMEMORY;
         // Registered here, before the creator gets it, so a second client can find it as soon
         // as the first one holds it.
@@ -203,26 +203,26 @@ unsigned long ObjectStarted(IUnknown* object) {
     const unsigned long id = g_server.nextId++;
     g_server.live[id] = object;
     MarkUsed();
-    Journal(id, "ObjectCreated");
+    WriteJournal(id, "ObjectCreated");
     return id;
 }
 
 void ObjectEnded(unsigned long id) {
     g_server.live.erase(id);
     if (id == g_server.runningId) g_server.runningEnded = true;
-    Journal(id, "ObjectReleased");
+    WriteJournal(id, "ObjectReleased");
     PostLifetimeCheck();
 }
 
 void LeaveInMidCall() {
     RevokeRunning();
     if (g_server.classCookie) CoRevokeClassObject(*g_server.classCookie);
-    Journal(0, "ServerExit reason=midcall");
+    WriteJournal(0, "ServerExit reason=midcall");
     ExitProcess(0);
 }
 
 int RunServer(StartMode mode) {
-    Journal(0, std::string("ServerStart mode=") + (mode == StartMode::Embedding ? "embedding" : "standalone"));
+    WriteJournal(0, std::string("ServerStart mode=") + (mode == StartMode::Embedding ? "embedding" : "standalone"));
 
     g_server.window = CreateServerWindow();
     if (!g_server.window) return 1;
@@ -231,7 +231,7 @@ int RunServer(StartMode mode) {
     const HRESULT hr = CoRegisterClassObject(CLSID_Quorvex, &g_factory, CLSCTX_LOCAL_SERVER,
                                              REGCLS_MULTIPLEUSE, &classCookie);
     if (FAILED(hr)) {
-        Journal(0, "ServerExit reason=error" + ResultField(hr));
+        WriteJournal(0, "ServerExit reason=error" + ResultField(hr));
         DestroyWindow(g_server.window);
         return 1;
     }
@@ -240,7 +240,7 @@ int RunServer(StartMode mode) {
     if (mode == StartMode::Standalone) {
         // Started by the user: the instance stays registered, and the process running,
         // until it is closed.
-        ComPtr<CalendarObject> first = CalendarObject::Create();
+        ComPtr<CalendarCoclass> first = CalendarCoclass::Create();
         if (first) RegisterRunning(first.Get(), first->Id(), ACTIVEOBJECT_STRONG);
     }
 
@@ -256,10 +256,10 @@ int RunServer(StartMode mode) {
     Shutdown(ExitReason::Request);  // a stray WM_QUIT: still revoke everything; no-op otherwise
     // Journaled only now, so it is the process's last line even when a call that was in a
     // modal dialog at the time of a close request has finished since.
-    Journal(0, std::string("ServerExit reason=") + ReasonName(*g_server.exitReason));
+    WriteJournal(0, std::string("ServerExit reason=") + ReasonName(*g_server.exitReason));
     DestroyWindow(g_server.window);
     g_server.window = nullptr;
     return 0;
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::substitute

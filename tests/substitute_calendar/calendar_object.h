@@ -6,14 +6,14 @@
 
 #include <quorvex.h>
 
-namespace quorvex::testbed {
+namespace quorvex::substitute {
 
 using win32::ComPtr;
 
-class CalendarObject final : public DispatchImpl<IQuorvexCalendar> {
+class CalendarCoclass final : public DispatchImpl<IQuorvexCalendar> {
 public:
     // Null when out of memory.
-    static ComPtr<CalendarObject> Create();
+    static ComPtr<CalendarCoclass> Create();
 
     unsigned long Id() const { return id_; }
 
@@ -28,11 +28,11 @@ public:
     HRESULT STDMETHODCALLTYPE ShowOptions(short* result) override;
 
 private:
-    CalendarObject();
-    ~CalendarObject();
+    CalendarCoclass();
+    ~CalendarCoclass();
 
     LONG refs_ = 1;
     unsigned long id_;
 };
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::substitute

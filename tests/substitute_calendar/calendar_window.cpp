@@ -4,7 +4,7 @@
 
 #include <commctrl.h>
 
-namespace quorvex::testbed {
+namespace quorvex::substitute {
 namespace {
 
 HWND g_window = nullptr;
@@ -79,4 +79,4 @@ void CloseCalendarWindow() {
     if (g_window) DestroyWindow(g_window);
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::substitute

@@ -4,7 +4,7 @@
 
 #include "test_switches.h"
 
-namespace quorvex::testbed {
+namespace quorvex::substitute {
 
 struct CalendarOptions {
     bool ctrlShiftC = false;  // OptionCtrlShiftC, stored "True"/"False"
@@ -21,4 +21,4 @@ bool SaveCalendarOptions(const CalendarOptions& options);
 // Stores texts as given, for the three option keys only; other names are ignored.
 bool SaveOptionTexts(const NamedTexts& texts);
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::substitute

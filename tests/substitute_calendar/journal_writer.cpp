@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-namespace quorvex::testbed {
+namespace quorvex::substitute {
 namespace {
 
 std::wstring g_path;
@@ -14,7 +14,7 @@ std::wstring g_path;
 
 void OpenJournal() { g_path = win32::EnvironmentValue(L"QVX_JOURNAL").value_or(L""); }
 
-void Journal(unsigned long objectId, const std::string& text) {
+void WriteJournal(unsigned long objectId, const std::string& text) {
     if (g_path.empty()) return;
     std::string line = "t=" + std::to_string(GetTickCount64()) +
                        " pid=" + std::to_string(GetCurrentProcessId()) +
@@ -36,4 +36,4 @@ std::string ResultField(std::optional<HRESULT> result) {
     return text;
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::substitute

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-namespace quorvex::testbed {
+namespace quorvex::substitute {
 namespace {
 
 struct OptionBox {
@@ -79,4 +79,4 @@ void RunAboutDialog() {
     DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ABOUT), nullptr, AboutDialogProc, 0);
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::substitute

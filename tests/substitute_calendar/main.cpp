@@ -44,21 +44,21 @@ Command ParseCommandLine() {
 
 using quorvex::win32::ComApartment;
 
-int Serve(quorvex::testbed::StartMode mode) {
-    quorvex::testbed::OpenJournal();
-    quorvex::testbed::LoadTestSwitches();
+int Serve(quorvex::substitute::StartMode mode) {
+    quorvex::substitute::OpenJournal();
+    quorvex::substitute::LoadTestSwitches();
 
     ComApartment apartment;
     if (FAILED(apartment.Status())) {
-        quorvex::testbed::Journal(0, "ServerExit reason=error" + quorvex::testbed::ResultField(apartment.Status()));
+        quorvex::substitute::WriteJournal(0, "ServerExit reason=error" + quorvex::substitute::ResultField(apartment.Status()));
         return 1;
     }
-    quorvex::testbed::TypeLibraryScope types;
+    quorvex::substitute::TypeLibraryScope types;
     if (FAILED(types.Status())) {
-        quorvex::testbed::Journal(0, "ServerExit reason=error" + quorvex::testbed::ResultField(types.Status()));
+        quorvex::substitute::WriteJournal(0, "ServerExit reason=error" + quorvex::substitute::ResultField(types.Status()));
         return 1;
     }
-    return quorvex::testbed::RunServer(mode);
+    return quorvex::substitute::RunServer(mode);
 }
 
 }  // namespace
@@ -66,13 +66,13 @@ int Serve(quorvex::testbed::StartMode mode) {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     switch (ParseCommandLine()) {
         case Command::Register:
-            return static_cast<int>(quorvex::testbed::RegisterServer(quorvex::win32::ExecutablePath()));
+            return static_cast<int>(quorvex::substitute::RegisterServer(quorvex::win32::ExecutablePath()));
         case Command::Unregister:
-            return static_cast<int>(quorvex::testbed::UnregisterServer());
+            return static_cast<int>(quorvex::substitute::UnregisterServer());
         case Command::Embedding:
-            return Serve(quorvex::testbed::StartMode::Embedding);
+            return Serve(quorvex::substitute::StartMode::Embedding);
         case Command::Standalone:
-            return Serve(quorvex::testbed::StartMode::Standalone);
+            return Serve(quorvex::substitute::StartMode::Standalone);
     }
     return 1;
 }

@@ -6,7 +6,7 @@
 
 #include <quorvex.h>
 
-namespace quorvex::testbed {
+namespace quorvex::substitute {
 
 using win32::ComPtr;
 
@@ -31,4 +31,4 @@ private:
     unsigned long id_;
 };
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::substitute

@@ -3,11 +3,11 @@
 
 #include "options_store.h"
 
-namespace quorvex::testbed {
+namespace quorvex::substitute {
 
 // Shows the options as given; on OK stores the user's choice in `options` and returns true.
 bool RunOptionsDialog(CalendarOptions& options);
 
 void RunAboutDialog();
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::substitute

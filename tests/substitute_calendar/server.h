@@ -11,7 +11,7 @@
 
 #include <unknwn.h>
 
-namespace quorvex::testbed {
+namespace quorvex::substitute {
 
 enum class StartMode { Embedding, Standalone };
 
@@ -30,4 +30,4 @@ int RunServer(StartMode mode);
 unsigned long ObjectStarted(IUnknown* object);
 void ObjectEnded(unsigned long id);
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::substitute

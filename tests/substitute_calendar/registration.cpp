@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace quorvex::testbed {
+namespace quorvex::substitute {
 namespace {
 
 const wchar_t* const kProgId = win32::AsWide(kCalendarProgId);
@@ -174,4 +174,4 @@ LONG UnregisterServer() {
     return machine != ERROR_SUCCESS ? machine : user;
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::substitute

@@ -11,7 +11,7 @@
 #include <new>
 #include <string>
 
-namespace quorvex::testbed {
+namespace quorvex::substitute {
 namespace {
 
 // Clients that said Attach and not yet Detach, over all calendar objects.
@@ -19,15 +19,15 @@ unsigned long g_attached = 0;
 
 }  // namespace
 
-ComPtr<CalendarObject> CalendarObject::Create() {
-    return ComPtr<CalendarObject>::Adopt(new (std::nothrow) CalendarObject());
+ComPtr<CalendarCoclass> CalendarCoclass::Create() {
+    return ComPtr<CalendarCoclass>::Adopt(new (std::nothrow) CalendarCoclass());
 }
 
-CalendarObject::CalendarObject() : DispatchImpl(CalendarTypeInfo()), id_(ObjectStarted(this)) {}
+CalendarCoclass::CalendarCoclass() : DispatchImpl(CalendarTypeInfo()), id_(ObjectStarted(this)) {}
 
-CalendarObject::~CalendarObject() { ObjectEnded(id_); }
+CalendarCoclass::~CalendarCoclass() { ObjectEnded(id_); }
 
-HRESULT CalendarObject::QueryInterface(REFIID iid, void** out) {
+HRESULT CalendarCoclass::QueryInterface(REFIID iid, void** out) {
     if (!out) return E_POINTER;
     if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
         IsEqualIID(iid, IID_IQuorvexCalendar)) {
@@ -39,9 +39,9 @@ HRESULT CalendarObject::QueryInterface(REFIID iid, void** out) {
     return E_NOINTERFACE;
 }
 
-ULONG CalendarObject::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
+ULONG CalendarCoclass::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
 
-ULONG CalendarObject::Release() {
+ULONG CalendarCoclass::Release() {
     const LONG refs = InterlockedDecrement(&refs_);
     if (refs == 0) delete this;
     return static_cast<ULONG>(refs);
@@ -50,13 +50,13 @@ ULONG CalendarObject::Release() {
 // Each method journals the call as it arrives, then waits for any requested hang, then
 // answers. A method made to fail does nothing else.
 
-HRESULT CalendarObject::ShowCalendar(LONG* trigger, VARIANT_BOOL* flag) {
+HRESULT CalendarCoclass::ShowCalendar(LONG* trigger, VARIANT_BOOL* flag) {
     const auto switches = SwitchesFor(L"ShowCalendar");
     if (!trigger || !flag) {
-        Journal(id_, "ShowCalendar" + ResultField(E_POINTER));
+        WriteJournal(id_, "ShowCalendar" + ResultField(E_POINTER));
         return E_POINTER;
     }
-    Journal(id_, "ShowCalendar trigger=" + std::to_string(*trigger) +
+    WriteJournal(id_, "ShowCalendar trigger=" + std::to_string(*trigger) +
                      " flag=" + std::to_string(static_cast<int>(*flag)) + ResultField(switches.failure));
     HangIfAsked(switches);
     if (switches.failure) return *switches.failure;
@@ -64,51 +64,51 @@ HRESULT CalendarObject::ShowCalendar(LONG* trigger, VARIANT_BOOL* flag) {
     return S_OK;
 }
 
-HRESULT CalendarObject::Attach() {
+HRESULT CalendarCoclass::Attach() {
     const auto switches = SwitchesFor(L"Attach");
-    Journal(id_, "Attach" + ResultField(switches.failure));
+    WriteJournal(id_, "Attach" + ResultField(switches.failure));
     HangIfAsked(switches);
     if (switches.failure) return *switches.failure;
     ++g_attached;
     return S_OK;
 }
 
-HRESULT CalendarObject::Detach() {
+HRESULT CalendarCoclass::Detach() {
     const auto switches = SwitchesFor(L"Detach");
-    Journal(id_, "Detach" + ResultField(switches.failure));
+    WriteJournal(id_, "Detach" + ResultField(switches.failure));
     HangIfAsked(switches);
     if (switches.failure) return *switches.failure;
     if (g_attached > 0) --g_attached;
     return S_OK;
 }
 
-HRESULT CalendarObject::AboutBox(IQuorvexAboutBox** result) {
+HRESULT CalendarCoclass::AboutBox(IQuorvexAboutBox** result) {
     const auto switches = SwitchesFor(L"AboutBox");
     if (!result) return E_POINTER;
     *result = nullptr;
     if (switches.failure) {
-        Journal(id_, "AboutBox" + ResultField(switches.failure));
+        WriteJournal(id_, "AboutBox" + ResultField(switches.failure));
         HangIfAsked(switches);
         return *switches.failure;
     }
     ComPtr<AboutObject> about = AboutObject::Create();
     if (!about) return E_OUTOFMEMORY;
-    Journal(id_, "AboutBox about=" + std::to_string(about->Id()));
+    WriteJournal(id_, "AboutBox about=" + std::to_string(about->Id()));
     HangIfAsked(switches);
     *result = about.Detach();
     return S_OK;
 }
 
-HRESULT CalendarObject::ShowOptions(short* result) {
+HRESULT CalendarCoclass::ShowOptions(short* result) {
     const auto switches = SwitchesFor(L"ShowOptions");
     if (!result) return E_POINTER;
     *result = 0;
-    Journal(id_, "ShowOptions" + ResultField(switches.failure));
+    WriteJournal(id_, "ShowOptions" + ResultField(switches.failure));
     HangIfAsked(switches);
     if (switches.failure) return *switches.failure;
 
     // The dialog runs a message loop; stay alive even if the server disconnects us meanwhile.
-    ComPtr<CalendarObject> self = ComPtr<CalendarObject>::Share(this);
+    ComPtr<CalendarCoclass> self = ComPtr<CalendarCoclass>::Share(this);
     if (Switches().autoDialogs) {
         SaveOptionTexts(Switches().autoOptions);
         *result = -1;  // as if OK was pressed
@@ -122,4 +122,4 @@ HRESULT CalendarObject::ShowOptions(short* result) {
     return S_OK;
 }
 
-}  // namespace quorvex::testbed
+}  // namespace quorvex::substitute
