@@ -1,6 +1,6 @@
 ; Closes a running copy of the program as its own /c switch does: WM_CLOSE to the window titled
-; FormQuorvCaller, then a wait for its process to end. Sets $WasRunning to 1 when one ran.
-; Defines the function for the installer (prefix "") or the uninstaller (prefix "un.").
+; FormQuorvCaller, then a wait for its process to end. Sets $WasRunning to 1 when one ran. After
+; three tries it asks to close it by hand (silently: gives up) and aborts: exit code 2.
 
 !include LogicLib.nsh
 !include WinMessages.nsh
@@ -8,8 +8,9 @@
 !define /ifndef SYNCHRONIZE 0x00100000
 !define /ifndef WAIT_OBJECT_0 0
 
-!macro QVX_CLOSE_RUNNING_COPY prefix
-Function ${prefix}CloseRunningCopy
+Var WasRunning
+
+Function CloseRunningCopy
   StrCpy $WasRunning 0
   StrCpy $R0 0
   ${Do}
@@ -38,4 +39,3 @@ Function ${prefix}CloseRunningCopy
     ${EndIf}
   ${Loop}
 FunctionEnd
-!macroend

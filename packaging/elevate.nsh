@@ -1,12 +1,12 @@
-; The installer starts without elevation (RequestExecutionLevel user), so that an install for
-; the user alone never asks for it. For everyone it must write to Program Files and HKLM: then it
-; starts itself again with the "runas" verb, which brings up the UAC prompt, waits for that copy
-; and ends with its exit code. An account that already holds administrator rights (elevated, or
-; no UAC) goes on as it is.
+; The installer and the uninstaller start without elevation (RequestExecutionLevel user), so that
+; work for the user alone never asks for it. For everyone they must write to Program Files and
+; HKLM: then they start themselves again with the "runas" verb, which brings up the UAC prompt,
+; wait for that copy and end with its exit code. An account that already holds administrator
+; rights (elevated, or no UAC) goes on as it is.
 ;
-; The elevated copy runs as the administrator who approved it, who may be another account: it
-; does not start the program itself but ends with EXIT_START_PROGRAM, and this unelevated copy
-; starts it for the user who ran the installer.
+; The elevated copy runs as the administrator who approved it, who may be another account: the
+; installer's does not start the program itself but ends with EXIT_START_PROGRAM, and the
+; unelevated copy starts it for the user who ran the installer (QVX_INSTALLER defined).
 
 !include LogicLib.nsh
 !include WinMessages.nsh
@@ -16,30 +16,27 @@
 !define /ifndef ERROR_CANCELLED 1223
 ; Between the two copies only; never the installer's own exit code.
 !define EXIT_START_PROGRAM 10
+; What the elevated copy does, for its messages.
+!define /ifndef ELEVATED_TASK "An install for everyone on this computer"
 ; Tells the elevated copy that it was started by this function.
 !define ELEVATED_SWITCH "/Elevated"
 
 Var Elevated
 
-!macro QVX_STARTED_ELEVATED prefix
 ; Whether this process is the elevated copy that ElevateForAllUsers started.
-Function ${prefix}StartedElevated
-  ${${prefix}GetParameters} $0
+Function StartedElevated
+  ${GetParameters} $0
   ClearErrors
-  ${${prefix}GetOptions} $0 "${ELEVATED_SWITCH}" $1
+  ${GetOptions} $0 "${ELEVATED_SWITCH}" $1
   ${If} ${Errors}
     Push 0
   ${Else}
     Push 1
   ${EndIf}
 FunctionEnd
-!macroend
-!insertmacro QVX_STARTED_ELEVATED ""
-!insertmacro QVX_STARTED_ELEVATED "un."
 
-!macro QVX_ELEVATE prefix
 ; Sets $Elevated: 1 when this process may write for every user.
-Function ${prefix}CheckElevated
+Function CheckElevated
   UserInfo::GetAccountType
   Pop $0
   ${If} $0 == "Admin"
@@ -51,25 +48,25 @@ FunctionEnd
 
 ; Returns only when this process may write for every user; otherwise quits with the exit code of
 ; the elevated copy (1 when the prompt was declined).
-Function ${prefix}ElevateForAllUsers
-  Call ${prefix}CheckElevated
+Function ElevateForAllUsers
+  Call CheckElevated
   ${If} $Elevated = 1
     Return
   ${EndIf}
   ; Approved, yet without the rights (an account that is no administrator): no second round.
-  Call ${prefix}StartedElevated
+  Call StartedElevated
   Pop $0
   ${If} $0 = 1
-    MessageBox MB_OK|MB_ICONSTOP "An install for everyone on this computer needs an administrator's account." /SD IDOK
+    MessageBox MB_OK|MB_ICONSTOP "${ELEVATED_TASK} needs an administrator's account." /SD IDOK
     SetErrorLevel 2
     Quit
   ${EndIf}
-  ; Ours first: the installer's /D= and the uninstaller's _?= must come last.
-  ${${prefix}GetParameters} $R0
+  ; Ours first: /D= must come last.
+  ${GetParameters} $R0
   StrCpy $R0 "/AllUsers ${ELEVATED_SWITCH} $R0"
-  !if "${prefix}" == "un."
-    ; The uninstaller runs from a copy in the temporary folder; _?= names its folder.
-    StrCpy $R0 "$R0 _?=$INSTDIR"
+  !ifdef QVX_UNINSTALLER
+    ; NSIS keeps /D= out of the parameters: the remover's folder is passed on again.
+    StrCpy $R0 "$R0 /D=$INSTDIR"
   !endif
   System::Call '*(&l4, i ${SEE_MASK_NOCLOSEPROCESS}, p $HWNDPARENT, w "runas", w "$EXEPATH", \
     w R0, p 0, i ${SW_SHOWNORMAL}, p, p, p, p, i, p, p) p .r1'
@@ -82,7 +79,7 @@ Function ${prefix}ElevateForAllUsers
     ${If} $3 = ${ERROR_CANCELLED}
       SetErrorLevel 1
     ${Else}
-      MessageBox MB_OK|MB_ICONSTOP "An install for everyone on this computer needs an administrator's permission." /SD IDOK
+      MessageBox MB_OK|MB_ICONSTOP "${ELEVATED_TASK} needs an administrator's permission." /SD IDOK
       SetErrorLevel 2
     ${EndIf}
     Quit
@@ -91,7 +88,7 @@ Function ${prefix}ElevateForAllUsers
   System::Call 'kernel32::WaitForSingleObject(p r4, i ${INFINITE})'
   System::Call 'kernel32::GetExitCodeProcess(p r4, *i .r5)'
   System::Call 'kernel32::CloseHandle(p r4)'
-  !if "${prefix}" == ""
+  !ifdef QVX_INSTALLER
     ${If} $5 = ${EXIT_START_PROGRAM}
       Call StartProgram
       StrCpy $5 0
@@ -100,7 +97,4 @@ Function ${prefix}ElevateForAllUsers
   SetErrorLevel $5
   Quit
 FunctionEnd
-!macroend
-!insertmacro QVX_ELEVATE ""
-!insertmacro QVX_ELEVATE "un."
 

@@ -1,45 +1,15 @@
 ; The installer of one architecture, for the user alone (default) or everyone on the computer.
-; makensis gets from CMake (packaging/CMakeLists.txt): ARCH (win32|win64), ARCH_TEXT, VERSION,
-; VERSION_QUAD, PRODUCT, PUBLISHER, COPYRIGHT, STAGE (the folder to install), ICON, SIGN (the
-; signing script), OUTFILE.
-Unicode true
-!if "${ARCH}" == "win64"
-  Target amd64-unicode
-!endif
-SetCompressor /SOLID lzma
-; No prompt for the user alone; an install for everyone asks when it is chosen (elevate.nsh).
-RequestExecutionLevel user
-ManifestDPIAware true
-ManifestSupportedOS all
+; makensis gets from CMake (packaging/CMakeLists.txt) what product.nsh lists, and ARCH_TEXT, STAGE
+; (the folder to install), UNINSTALLER (uninstaller.nsi's program, signed), WELCOME_BITMAP (the
+; welcome and finish pages' picture) and INSTALLED_SIZE (installed_size.cmake's INSTALLED_KB).
+!include product.nsh
+!include "${INSTALLED_SIZE}"
+!define QVX_INSTALLER
 
-; One name for the folder, the uninstall entry (the package manager's product code) and the Run value.
-!define PROGRAM_ID "QuorvexV3_SysTray"
-!define EXE "${PROGRAM_ID}.exe"
-!define MAIN_TITLE "FormQuorvCaller"
-!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PROGRAM_ID}"
-!define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
-!define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
-
-Name "${PRODUCT}"
 Caption "${PRODUCT} ${VERSION} Setup"
-BrandingText "${PRODUCT} ${VERSION}"
-OutFile "${OUTFILE}"
 ; Set by ChooseScope: the installed copy's folder or the scope's default.
 InstallDir "$LOCALAPPDATA\Programs\${PROGRAM_ID}"
-
-; The uninstaller that the installer carries is signed as it is made, when a certificate is given.
-!uninstfinalize 'bash "${SIGN}" "%1"' = 0
-
-VIProductVersion ${VERSION_QUAD}
-VIFileVersion ${VERSION_QUAD}
-VIAddVersionKey /LANG=0 ProductName "${PRODUCT}"
-VIAddVersionKey /LANG=0 ProductVersion "${VERSION}"
-VIAddVersionKey /LANG=0 FileVersion "${VERSION}"
-VIAddVersionKey /LANG=0 FileDescription "${PRODUCT} ${VERSION} Setup"
-VIAddVersionKey /LANG=0 CompanyName "${PUBLISHER}"
-VIAddVersionKey /LANG=0 LegalCopyright "${COPYRIGHT}"
-
-Var WasRunning
+!insertmacro QVX_VERSION_RESOURCE "${PRODUCT} ${VERSION} Setup"
 
 !include MUI2.nsh
 !include LogicLib.nsh
@@ -50,16 +20,24 @@ Var WasRunning
 !include close_running_copy.nsh
 
 !define MUI_ICON "${ICON}"
-!define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
 !define MUI_WELCOMEPAGE_TITLE "${PRODUCT} ${VERSION} (${ARCH_TEXT})"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WELCOME_BITMAP}"
+; The shortcut begins its paragraph: a line that starts with it holds it whole, where a line break
+; in the middle of a sentence could fall at one of its "+".
 !define MUI_WELCOMEPAGE_TEXT "${PRODUCT} keeps an icon showing today's date in the notification area \
-  of the task bar. A click on it, or Ctrl+Shift+C, brings up the Quorvex calendar.$\r$\n$\r$\n\
+  of the task bar.$\r$\n$\r$\n\
+  Ctrl+Shift+C, or a click on the icon, brings up the Quorvex calendar.$\r$\n$\r$\n\
   Setup installs the program for you alone or for everyone on this computer, adds it to the \
   Start menu and, if you wish, starts it at logon. If ${PRODUCT} is running, Setup closes it \
   and can start the new version at the end. The calendar's own settings stay as they are.$\r$\n$\r$\n\
   Click Next to continue."
+; Set by FinishPagePre.
+Var CalendarNote
+!define MUI_FINISHPAGE_TEXT "${PRODUCT} has been installed on your computer.$CalendarNote$\r$\n$\r$\n\
+  Click Finish to close Setup."
+!define MUI_FINISHPAGE_TEXT_LARGE
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT} now"
 !define MUI_FINISHPAGE_RUN_FUNCTION StartRequested
@@ -69,15 +47,12 @@ Page custom ScopePage ScopePageLeave
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_PAGE_CUSTOMFUNCTION_PRE FinishPagePre
 !insertmacro MUI_PAGE_FINISH
-!insertmacro MUI_UNPAGE_CONFIRM
-!insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
-!insertmacro QVX_CLOSE_RUNNING_COPY ""
-!insertmacro QVX_CLOSE_RUNNING_COPY "un."
-
 Function .onInit
+  Call SetSectionSizes
   Call ChooseScope
   ; Silently there is no page to choose on: elevate now.
   ${If} ${Silent}
@@ -85,6 +60,9 @@ Function .onInit
     Call ElevateForAllUsers
   ${EndIf}
 FunctionEnd
+
+!define CALENDAR_MISSING "${PRODUCT} needs the Quorvex calendar application, which is not \
+  installed on this computer. It will work once the calendar is installed."
 
 Var OnlyMeButton
 Var EveryoneButton
@@ -103,7 +81,7 @@ Function ScopePage
   Pop $0
   ${NSD_CreateRadioButton} 0 44u 100% 12u "&Everyone on this computer"
   Pop $EveryoneButton
-  ${NSD_CreateLabel} 12u 58u -12u 24u "In Program Files, starting at every user's logon. Windows asks for an administrator's permission."
+  ${NSD_CreateLabel} 12u 58u -12u 24u "In Program Files, for every user of this computer. Windows asks for an administrator's permission."
   Pop $0
   ${If} $Scope == "AllUsers"
     ${NSD_Check} $EveryoneButton
@@ -161,8 +139,7 @@ Section "${PRODUCT}" SecProgram
   SetOutPath "$INSTDIR\icons"
   File "${STAGE}\icons\quorvex*.ico"
   SetOutPath "$INSTDIR"
-
-  WriteUninstaller "$INSTDIR\uninstall.exe"
+  File "/oname=${UNINSTALLER_EXE}" "${UNINSTALLER}"
   CreateShortCut "${SHORTCUT}" "$INSTDIR\${EXE}" "" "$INSTDIR\${EXE}" 0 SW_SHOWNORMAL "" "${PRODUCT}"
 
   ; The Apps list: HKCU for the user alone, HKLM for everyone (SHCTX follows the scope).
@@ -171,13 +148,17 @@ Section "${PRODUCT}" SecProgram
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${EXE}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER_EXE}"'
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER_EXE}" /S'
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
-  ; What the folder holds, uninstaller included, in KB.
-  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
-  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" ${INSTALLED_KB}
+
+  Call CalendarRegistered
+  Pop $0
+  ${If} $0 = 0
+    DetailPrint "${CALENDAR_MISSING}"
+  ${EndIf}
 
   ; Written again below when the option is chosen; unticking it on an upgrade removes it.
   DeleteRegValue SHCTX "${RUN_KEY}" "${PROGRAM_ID}"
@@ -188,24 +169,30 @@ Section "Start at logon" SecAutostart
   WriteRegStr SHCTX "${RUN_KEY}" "${PROGRAM_ID}" '"$INSTDIR\${EXE}" /c /q'
 SectionEnd
 
-Function un.onInit
-  Call un.ChooseScope
-  ${If} $Scope == "AllUsers"
-    Call un.ElevateForAllUsers
+; The size makensis counts rounds every file up to a whole KB and knows nothing of the
+; uninstaller: the folder's true size instead, as the Apps list shows it too.
+Function SetSectionSizes
+  SectionSetSize ${SecProgram} ${INSTALLED_KB}
+  SectionSetSize ${SecAutostart} 0
+FunctionEnd
+
+; 1 when the calendar application is registered: its ProgID names a class.
+Function CalendarRegistered
+  ClearErrors
+  ReadRegStr $0 HKCR "QuorvexV3.Quorvex\CLSID" ""
+  ${If} ${Errors}
+  ${OrIf} $0 == ""
+    Push 0
+  ${Else}
+    Push 1
   ${EndIf}
 FunctionEnd
 
-; Removes only what the installer wrote, in its own scope; the calendar application's settings stay.
-Section "Uninstall"
-  Call un.CloseRunningCopy
-  Delete "$INSTDIR\${EXE}"
-  Delete "$INSTDIR\README.txt"
-  Delete "$INSTDIR\LICENSE.txt"
-  Delete "$INSTDIR\icons\quorvex*.ico"
-  RMDir "$INSTDIR\icons"
-  Delete "$INSTDIR\uninstall.exe"
-  RMDir "$INSTDIR"
-  Delete "${SHORTCUT}"
-  DeleteRegValue SHCTX "${RUN_KEY}" "${PROGRAM_ID}"
-  DeleteRegKey SHCTX "${UNINSTALL_KEY}"
-SectionEnd
+Function FinishPagePre
+  StrCpy $CalendarNote ""
+  Call CalendarRegistered
+  Pop $0
+  ${If} $0 = 0
+    StrCpy $CalendarNote "$\r$\n$\r$\n${CALENDAR_MISSING}"
+  ${EndIf}
+FunctionEnd

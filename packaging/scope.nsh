@@ -13,19 +13,18 @@
 !define EXIT_OTHER_SCOPE_INSTALLED 3
 
 Var Scope
-Var ScopeFixed
 
-!macro QVX_SCOPE prefix
-Function ${prefix}ApplyScope
+Function ApplyScope
   ${If} $Scope == "AllUsers"
     SetShellVarContext all
   ${Else}
     SetShellVarContext current
   ${EndIf}
 FunctionEnd
-!macroend
-!insertmacro QVX_SCOPE ""
-!insertmacro QVX_SCOPE "un."
+
+!ifdef QVX_INSTALLER
+Var ScopeFixed
+
 
 ; The scope an installed copy has ("" when none): its uninstall entry is in HKCU or HKLM.
 Function InstalledScope
@@ -108,8 +107,9 @@ Function SetScopeFolder
   ${EndIf}
 FunctionEnd
 
+!else
 ; The uninstaller's scope is that of the entry that names its folder.
-Function un.ChooseScope
+Function UninstallScope
   StrCpy $Scope "CurrentUser"
   ReadRegStr $R0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
   ReadRegStr $R1 HKCU "${UNINSTALL_KEY}" "InstallLocation"
@@ -117,5 +117,6 @@ Function un.ChooseScope
   ${AndIf} $R1 != $INSTDIR
     StrCpy $Scope "AllUsers"
   ${EndIf}
-  Call un.ApplyScope
+  Call ApplyScope
 FunctionEnd
+!endif

@@ -59,14 +59,12 @@ std::optional<DWORD> Installation::RunInstaller(std::initializer_list<std::wstri
     return installer.ExitCode();
 }
 
-bool Installation::UninstallSilently() const {
+std::optional<DWORD> Installation::UninstallSilently() const {
     const auto command = UninstallValue(L"UninstallString");
-    if (!command) return false;
-    // The uninstaller hands over to a copy of itself in the temporary folder and returns at
-    // once; that copy removes the folder.
+    if (!command) return std::nullopt;
     ChildProcess uninstaller = ChildProcess::Launch(Unquoted(*command), {L"/S"});
-    if (!uninstaller.WaitForExit(kInstallerDeadline) || uninstaller.ExitCode() != 0u) return false;
-    return WaitUntil([&] { return !FileExists(folder_) && !UninstallEntryExists(); }, kInstallerDeadline);
+    if (!uninstaller.WaitForExit(kInstallerDeadline)) return std::nullopt;
+    return uninstaller.ExitCode();
 }
 
 std::optional<std::wstring> Installation::RunValue() const { return ReadString(Hive(), kRunKey, kRunValueName); }

@@ -25,6 +25,7 @@ public:
     const wchar_t* Switch() const { return scope_ == Scope::AllUsers ? L"/AllUsers" : L"/CurrentUser"; }
     const std::wstring& Folder() const { return folder_; }
     std::wstring Program() const { return folder_ + L"\\QuorvexV3_SysTray.exe"; }
+    std::wstring Uninstaller() const { return folder_ + L"\\uninstall.exe"; }
     const std::wstring& Shortcut() const { return shortcut_; }
     // The command line that starts the program at logon, as the installer should write it.
     std::wstring ExpectedRunCommand() const { return L"\"" + Program() + L"\" /c /q"; }
@@ -34,8 +35,9 @@ public:
     static std::optional<DWORD> RunInstaller(std::initializer_list<std::wstring> switches);
     // Silently, with this scope's switch.
     std::optional<DWORD> InstallSilently() const { return RunInstaller({Switch()}); }
-    // Runs the uninstaller that this scope's Apps entry names, silently, and waits for the folder to go.
-    bool UninstallSilently() const;
+    // Runs the uninstaller that this scope's Apps entry names, silently: its exit code, or nothing
+    // without an entry or at the deadline.
+    std::optional<DWORD> UninstallSilently() const;
 
     std::optional<std::wstring> RunValue() const;
     std::optional<std::wstring> UninstallValue(const wchar_t* name) const;

@@ -59,15 +59,19 @@ HWND InstallerWindow::Page() const {
 
 bool InstallerWindow::Next() const {
     const HWND before = Page();
-    PostMessageW(window_, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window_, IDOK)));
+    Press(IDOK);
     return WaitUntil([&] {
         const HWND now = Page();
         return now && now != before;
     });
 }
 
-void InstallerWindow::Finish() const {
-    PostMessageW(window_, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window_, IDOK)));
+void InstallerWindow::Finish() const { Press(IDOK); }
+
+void InstallerWindow::Cancel() const { Press(IDCANCEL); }
+
+void InstallerWindow::Press(int button) const {
+    PostMessageW(window_, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window_, button)));
 }
 
 }  // namespace quorvex::winebed

@@ -1,5 +1,5 @@
 // The installer's window as a user sees it, read and driven from another process: the texts of
-// its controls, the page shown, the Next/Install/Finish button.
+// its controls, the page shown, the Next/Install/Finish and Cancel buttons.
 #pragma once
 
 #include <windows.h>
@@ -26,8 +26,12 @@ public:
     bool Next() const;
     // Presses it on the last page.
     void Finish() const;
+    // Presses Cancel.
+    void Cancel() const;
 
 private:
+    void Press(int button) const;
+
     HWND window_;
 };
 

@@ -4,6 +4,8 @@
     make_icons.py --out DIR               all 34 icons into DIR
     make_icons.py --png DIR [NAME ...]    every image of the named icons (default: all)
                                           as PNG, enlarged, for people to look at
+    make_icons.py --installer-art DIR     the setup program's welcome and finish picture,
+                                          welcome.bmp
 
 Standard library only, so the build needs nothing but Python 3.
 """
@@ -488,6 +490,67 @@ def icon_plan():
 
 
 # ---------------------------------------------------------------------------
+# The setup program's welcome and finish picture: the program's calendar page
+# large, above a task bar whose notification area holds a day page, on a band
+# shading from the pages' header colour down to their ring-hole colour.
+
+WELCOME_SIZE = (164, 314)  # what the setup program's pages show at 100 % scaling
+
+
+def blend(top, bottom, t):
+    return tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
+
+
+def paste(canvas, pic, left, top):
+    for y, row in enumerate(pic):
+        for x, role in enumerate(row):
+            if role != CLEAR:
+                canvas[top + y][left + x] = ROLE_RGB[role]
+
+
+def welcome_art():
+    """Rows (top first) of (r, g, b)."""
+    width, height = WELCOME_SIZE
+    bar_top = height - 36
+    top_colour = blend(ROLE_RGB[HEADER], ROLE_RGB[HOLE], 0.5)
+    canvas = [[blend(top_colour, ROLE_RGB[HOLE], y / (bar_top - 1))] * width for y in range(bar_top)]
+    canvas += [[ROLE_RGB[FACE]] * width for _ in range(height - bar_top)]
+    canvas[bar_top] = [ROLE_RGB[LIGHT]] * width
+    canvas = [list(row) for row in canvas]
+
+    # The program's page, its letter drawn larger than an icon's type sizes go.
+    side = 112
+    lay = page_layout(side)
+    sheet = blank(side)
+    draw_sheet(sheet, lay)
+    scale = 6
+    glyph_w, glyph_h = glyph_cell(LARGE_FONT)
+    draw_glyph(sheet, LARGE_FONT['Q'], (side - glyph_w * scale) // 2,
+               lay['text_top'] + (lay['text_height'] - glyph_h * scale) // 2, scale)
+    left, top = (width - side) // 2, 64
+    for y, row in enumerate(sheet):  # its shadow, four pixels down and right
+        for x, role in enumerate(row):
+            if role != CLEAR:
+                r, g, b = canvas[top + 4 + y][left + 4 + x]
+                canvas[top + 4 + y][left + 4 + x] = (r // 2, g // 2, b // 2)
+    paste(canvas, sheet, left, top)
+
+    paste(canvas, calendar_page(24, '31'), width - 24 - 8, bar_top + 6)
+    return canvas
+
+
+def bmp_bytes(rows):
+    """A 24-bit bottom-up Windows bitmap file of the rows."""
+    height, width = len(rows), len(rows[0])
+    stride = (width * 3 + 3) // 4 * 4
+    bits = b''.join(b''.join(bytes((b, g, r)) for r, g, b in row).ljust(stride, b'\0')
+                    for row in reversed(rows))
+    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 24, 0, len(bits), 2835, 2835, 0, 0)
+    head = struct.pack('<2sIHHI', b'BM', 14 + len(info) + len(bits), 0, 0, 14 + len(info))
+    return head + info + bits
+
+
+# ---------------------------------------------------------------------------
 # PNG: the day icons' images, and enlargements for looking at the pictures.
 
 
@@ -565,11 +628,12 @@ def main(argv):
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument('--out', help='directory for the .ico files')
     parser.add_argument('--png', help='directory for enlarged PNG renderings')
+    parser.add_argument('--installer-art', help="directory for the setup program's picture")
     parser.add_argument('--scale', type=int, default=8, help='PNG enlargement (default 8)')
     parser.add_argument('names', nargs='*', help='icons to render as PNG (default: all)')
     args = parser.parse_args(argv)
-    if not args.out and not args.png:
-        parser.error('nothing to do: give --out and/or --png')
+    if not args.out and not args.png and not args.installer_art:
+        parser.error('nothing to do: give --out, --png and/or --installer-art')
 
     plan = icon_plan()
     unknown = [n for n in args.names if n not in plan]
@@ -587,6 +651,9 @@ def main(argv):
                 bits = 32 if bpp == PNG else bpp
                 path = os.path.join(args.png, '%s_%d_%dbpp.png' % (name, len(pic), bits))
                 write_file(path, png_bytes(shown_rgba(pic, bpp), args.scale))
+    if args.installer_art:
+        os.makedirs(args.installer_art, exist_ok=True)
+        write_file(os.path.join(args.installer_art, 'welcome.bmp'), bmp_bytes(welcome_art()))
     return 0
 
 

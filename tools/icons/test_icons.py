@@ -9,6 +9,7 @@ import itertools
 import os
 import struct
 import sys
+import tempfile
 import unittest
 import zlib
 
@@ -398,6 +399,36 @@ class DayNumbers(unittest.TestCase):
         for a, b in itertools.combinations('0123456789', 2):
             differ = sum(p != q for ra, rb in zip(font[a], font[b]) for p, q in zip(ra, rb))
             self.assertGreaterEqual(differ, 3, '%s vs %s' % (a, b))
+
+
+class InstallerArt(unittest.TestCase):
+    """The setup program's welcome and finish picture, as its pages load it."""
+
+    def draw(self):
+        with tempfile.TemporaryDirectory() as folder:
+            self.assertEqual(make_icons.main(['--installer-art', folder]), 0)
+            self.assertEqual(os.listdir(folder), ['welcome.bmp'])
+            with open(os.path.join(folder, 'welcome.bmp'), 'rb') as f:
+                return f.read()
+
+    def test_a_24_bit_bitmap_of_the_page_size_drawn_the_same_every_time(self):
+        data = self.draw()
+        self.assertEqual(data, self.draw())
+        kind, file_size, _, _, bits_at = struct.unpack_from('<2sIHHI', data, 0)
+        size, width, height, planes, bpp, compression = struct.unpack_from('<IiiHHI', data, 14)
+        self.assertEqual((kind, file_size, bits_at), (b'BM', len(data), 54))
+        self.assertEqual((size, width, height, planes, bpp, compression), (40, 164, 314, 1, 24, 0))
+        self.assertEqual(len(data) - bits_at, 164 * 3 * 314)  # rows of 492 bytes need no padding
+
+    def test_it_shows_the_programs_page(self):
+        data = self.draw()
+        stride = 164 * 3
+        colours = {tuple(reversed(data[i:i + 3])) for i in range(54, len(data), 3)}
+        self.assertLessEqual(PAGE_COLOURS, colours)
+        rows = [[tuple(reversed(data[o + x * 3:o + x * 3 + 3])) for x in range(164)]
+                for o in range(54 + stride * 313, 53, -stride)]
+        make_icons.write_file(os.path.join(ARTIFACT_DIR, 'installer_welcome.png'),
+                              make_icons.png_bytes([[px + (255,) for px in row] for row in rows], 2))
 
 
 # ---------------------------------------------------------------------------

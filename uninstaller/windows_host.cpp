@@ -1,0 +1,59 @@
+#include "windows_host.h"
+
+#include "unique_handle.h"
+
+#include <windows.h>
+
+namespace quorvex::uninstall {
+
+// The remover, as the resource script embeds it.
+constexpr int kRemoverResource = 1;
+
+std::optional<std::wstring> WindowsHost::NewWorkFolder() {
+    wchar_t temp[MAX_PATH + 1] = {};
+    if (!GetTempPathW(MAX_PATH + 1, temp)) return std::nullopt;
+    wchar_t name[MAX_PATH] = {};
+    // A unique name, taken by a file at once; the folder replaces it.
+    if (!GetTempFileNameW(temp, L"qvx", 0, name) || !::DeleteFileW(name) || !CreateDirectoryW(name, nullptr))
+        return std::nullopt;
+    return std::wstring(name);
+}
+
+bool WindowsHost::WriteRemover(const std::wstring& path) {
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(kRemoverResource), MAKEINTRESOURCEW(10));  // RT_RCDATA
+    HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    const DWORD size = found ? SizeofResource(nullptr, found) : 0;
+    if (!bytes || !size) return false;
+    const win32::UniqueKernelHandle file = win32::OwnFileHandle(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    return file && WriteFile(file.get(), bytes, size, &written, nullptr) && written == size;
+}
+
+std::optional<std::uint32_t> WindowsHost::RunAndWait(const std::wstring& exe, const std::wstring& arguments) {
+    std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &started))
+        return std::nullopt;
+    const win32::UniqueKernelHandle process(started.hProcess);
+    const win32::UniqueKernelHandle thread(started.hThread);
+    DWORD code = 0;
+    if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(process.get(), &code))
+        return std::nullopt;
+    return code;
+}
+
+bool WindowsHost::RemoveFile(const std::wstring& path) { return ::DeleteFileW(path.c_str()); }
+
+bool WindowsHost::RemoveFolder(const std::wstring& path) { return RemoveDirectoryW(path.c_str()); }
+
+void WindowsHost::DeleteAtRestart(const std::wstring& path) {
+    // Granted to administrators only; otherwise the file stays with the user's temporary files.
+    MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+}
+
+}  // namespace quorvex::uninstall
