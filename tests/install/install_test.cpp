@@ -85,6 +85,10 @@ private:
     TrayRecorder tray_;
 };
 
+LRESULT CALLBACK IgnoreClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return message == WM_CLOSE ? 0 : DefWindowProcW(window, message, wParam, lParam);
+}
+
 // A copy of the program that will not close: a window of the test's own with the program's
 // title, which ignores WM_CLOSE.
 class StuckMainWindow {
@@ -92,9 +96,7 @@ public:
     StuckMainWindow() {
         thread_.Run([this] {
             WNDCLASSW wc{};
-            wc.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-                return message == WM_CLOSE ? 0 : DefWindowProcW(window, message, wParam, lParam);
-            };
+            wc.lpfnWndProc = IgnoreClose;
             wc.hInstance = GetModuleHandleW(nullptr);
             wc.lpszClassName = L"QvxStuckMainWindow";
             RegisterClassW(&wc);
