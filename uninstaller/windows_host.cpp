@@ -28,7 +28,7 @@ bool WindowsHost::WriteRemover(const std::wstring& path) {
     const win32::UniqueKernelHandle file = win32::OwnFileHandle(
         CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
-    return file && WriteFile(file.get(), bytes, size, &written, nullptr) && written == size;
+    return file && WriteFile(file.Get(), bytes, size, &written, nullptr) && written == size;
 }
 
 std::optional<std::uint32_t> WindowsHost::RunAndWait(const std::wstring& exe, const std::wstring& arguments) {
@@ -42,7 +42,7 @@ std::optional<std::uint32_t> WindowsHost::RunAndWait(const std::wstring& exe, co
     const win32::UniqueKernelHandle process(started.hProcess);
     const win32::UniqueKernelHandle thread(started.hThread);
     DWORD code = 0;
-    if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(process.get(), &code))
+    if (WaitForSingleObject(process.Get(), INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(process.Get(), &code))
         return std::nullopt;
     return code;
 }

@@ -11,9 +11,9 @@ namespace {
 
 using Lines = std::vector<std::wstring>;
 
-// A recording host. What the remover does to the work folder is played by removerMovesUs:
+// The recording fake of HandoverHost. What the remover does to the work folder is played by removerMovesUs:
 // whether it moved the uninstaller's file there (it did unless the removal stopped early).
-class RecordingHost final : public HandoverHost {
+class FakeHandoverHost final : public HandoverHost {
 public:
     Lines log;
     bool workFolder = true;
@@ -55,7 +55,7 @@ constexpr wchar_t kRemover[] = LR"(C:\Temp\qvx1.tmp\remove.exe)";
 
 TEST(HandOver, RunsTheRemoverOnItsOwnFolderAndEndsWithItsOutcome) {
     for (const std::uint32_t outcome : {0u, 1u, 2u}) {
-        RecordingHost host;
+        FakeHandoverHost host;
         host.removerEnds = outcome;
         EXPECT_EQ(HandOver(host, kOwn, L"/S"), outcome);
         const std::wstring run = std::wstring(L"RunAndWait(") + kRemover + LR"(|/S /D=C:\Program Files\QuorvexV3_SysTray))";
@@ -74,7 +74,7 @@ TEST(HandOver, RunsTheRemoverOnItsOwnFolderAndEndsWithItsOutcome) {
 }
 
 TEST(HandOver, WithPagesPassesNoSwitchButTheFolder) {
-    RecordingHost host;
+    FakeHandoverHost host;
     HandOver(host, kOwn, L"");
     EXPECT_EQ(host.log[2], std::wstring(L"RunAndWait(") + kRemover + LR"(|/D=C:\Program Files\QuorvexV3_SysTray))");
 }
@@ -88,7 +88,7 @@ TEST(HandOver, WhenTheRemoverCannotBeStartedNothingIsRemovedAndItSaysSo) {
     for (const Case& c : {Case{"no work folder", false, true, 0u}, Case{"remover not written", true, false, 0u},
                           Case{"remover not started", true, true, std::nullopt}}) {
         SCOPED_TRACE(c.name);
-        RecordingHost host;
+        FakeHandoverHost host;
         host.workFolder = c.workFolder;
         host.writes = c.writes;
         host.removerEnds = c.ends;
