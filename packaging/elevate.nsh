@@ -63,11 +63,8 @@ Function ElevateForAllUsers
   ${EndIf}
   ; Ours first: /D= must come last.
   ${GetParameters} $R0
-  StrCpy $R0 "/AllUsers ${ELEVATED_SWITCH} $R0"
-  !ifdef QVX_UNINSTALLER
-    ; NSIS keeps /D= out of the parameters: the remover's folder is passed on again.
-    StrCpy $R0 "$R0 /D=$INSTDIR"
-  !endif
+  ; NSIS keeps /D= out of the parameters: the folder is passed on again.
+  StrCpy $R0 "/AllUsers ${ELEVATED_SWITCH} $R0 /D=$INSTDIR"
   System::Call '*(&l4, i ${SEE_MASK_NOCLOSEPROCESS}, p $HWNDPARENT, w "runas", w "$EXEPATH", \
     w R0, p 0, i ${SW_SHOWNORMAL}, p, p, p, p, i, p, p) p .r1'
   System::Call 'shell32::ShellExecuteExW(p r1) i .r2 ?e'

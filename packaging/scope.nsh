@@ -24,6 +24,7 @@ FunctionEnd
 
 !ifdef QVX_INSTALLER
 Var ScopeFixed
+Var FolderAsked
 
 
 ; The scope an installed copy has ("" when none): its uninstall entry is in HKCU or HKLM.
@@ -48,6 +49,11 @@ FunctionEnd
 ; Sets $Scope and $ScopeFixed from the command line and an installed copy, and $INSTDIR to the
 ; installed copy's folder or the scope's default. Quits when the two disagree.
 Function ChooseScope
+  ; /D=, which NSIS has put into $INSTDIR already, names the folder of a new installation.
+  StrCpy $FolderAsked ""
+  ${If} $INSTDIR != "$LOCALAPPDATA\Programs\${PROGRAM_ID}"
+    StrCpy $FolderAsked $INSTDIR
+  ${EndIf}
   ${GetParameters} $R0
   StrCpy $Scope ""
   ClearErrors
@@ -88,7 +94,7 @@ Function ChooseScope
   Call SetScopeFolder
 FunctionEnd
 
-; $INSTDIR: an installed copy's folder, else the scope's default.
+; $INSTDIR: an installed copy's folder, else the one /D= asked for, else the scope's default.
 Function SetScopeFolder
   Call ApplyScope
   ${If} $Scope == "AllUsers"
@@ -100,6 +106,9 @@ Function SetScopeFolder
     !endif
   ${Else}
     StrCpy $INSTDIR "$LOCALAPPDATA\Programs\${PROGRAM_ID}"
+  ${EndIf}
+  ${If} $FolderAsked != ""
+    StrCpy $INSTDIR $FolderAsked
   ${EndIf}
   ReadRegStr $R0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $R0 != ""

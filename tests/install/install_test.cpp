@@ -1,6 +1,7 @@
 // The installer under Wine, as a user and an administrator meet it, for either scope (the user
 // alone, everyone on the computer): a silent install, the program started as at logon, an
-// upgrade over a running copy that keeps the scope, an uninstall that has left nothing of ours
+// upgrade over a running copy that keeps the scope, an install into a folder named with /D=, an
+// uninstall that has left nothing of ours
 // behind when it returns, or with exit code 2 nothing removed when the program does not close,
 // and a request for the other scope over an installed copy, refused. With its pages: the
 // product's name at the bottom, a welcome that says what it does, and a finish page whose "Start"
@@ -227,6 +228,25 @@ QVX_TEST(upgrade_over_a_running_copy_keeps_the_scope_closes_it_and_starts_the_ne
         REQUIRE_EQ(s.install.UninstallSilently(), std::optional<DWORD>{kDone});
         CHECK(WaitForProcessExit(main->pid, milliseconds{0}));
         CHECK(s.Tray().Icons().empty());
+    }
+}
+
+QVX_TEST(a_silent_install_into_a_folder_of_ones_own_keeps_to_it, 2) {
+    for (Scope scope : Share(kScopes)) {
+        Note(std::wstring(L"scope ") + Name(scope));
+        Session session;
+        const Installation install(scope);
+        // /D= comes last and unquoted, so without spaces here.
+        const std::wstring folder = std::wstring(L"C:\\Tools\\Quorvex") + Name(scope);
+        const std::wstring program = folder + L"\\QuorvexV3_SysTray.exe";
+        REQUIRE_EQ(Installation::RunInstaller({install.Switch(), L"/D=" + folder}), std::optional<DWORD>{kDone});
+        CHECK(FileExists(program));
+        CHECK(!FileExists(install.Folder()));
+        CHECK_EQ(install.UninstallValue(L"InstallLocation"), std::optional<std::wstring>{folder});
+        CHECK_EQ(install.RunValue(), std::optional<std::wstring>{L"\"" + program + L"\" /c /q"});
+        REQUIRE_EQ(install.UninstallSilently(), std::optional<DWORD>{kDone});
+        CHECK(!FileExists(folder));
+        CHECK(!install.AnythingLeft());
     }
 }
 
