@@ -139,7 +139,11 @@ Section "${PRODUCT}" SecProgram
   SetOutPath "$INSTDIR\icons"
   File "${STAGE}\icons\quorvex*.ico"
   SetOutPath "$INSTDIR"
+  ; Built here, not staged with the release's time: without its build time the installer stays
+  ; the same bytes from build to build.
+  SetDateSave off
   File "/oname=${UNINSTALLER_EXE}" "${UNINSTALLER}"
+  SetDateSave on
   CreateShortCut "${SHORTCUT}" "$INSTDIR\${EXE}" "" "$INSTDIR\${EXE}" 0 SW_SHOWNORMAL "" "${PRODUCT}"
 
   ; The Apps list: HKCU for the user alone, HKLM for everyone (SHCTX follows the scope).
