@@ -121,7 +121,25 @@ void AxTrayCtl::OnDestroyed() {
 
 void AxTrayCtl::ShowMenu() {
     mPlatform.SetForegroundMainWindow();
-    mPlatform.TrackMenuAtCursor();
+    // With the legacy callback, a keyboard user's Enter, Space, Shift+F10 or menu key on the
+    // selected icon (Windows+B, the arrows) arrives as the same right click, with the pointer
+    // anywhere on the screen: unless the pointer is over the icon, the menu opens at the icon,
+    // beside it. A shell that does not say where the icon is (Wine) leaves the pointer.
+    const ScreenPoint cursor = mPlatform.CursorPosition();
+    const std::optional<ScreenRect> icon = mPlatform.IconRect(mNotifyData.hWnd, mNotifyData.uID);
+    const bool chosen = icon && !icon->Contains(cursor) ? mPlatform.TrackMenu({icon->left, icon->top}, icon)
+                                                        : mPlatform.TrackMenu(cursor, std::nullopt);
+    if (!chosen) GiveFocusBack();
+}
+
+void AxTrayCtl::GiveFocusBack() {
+    // The keyboard focus goes back to the notification area, where a keyboard user left it. The
+    // shell needs the icon's identity only; the kept record stays as the other calls left it.
+    NotifyIconRecord focus;
+    focus.cbSize = sizeof(NotifyIconRecord);
+    focus.hWnd = mNotifyData.hWnd;
+    focus.uID = mNotifyData.uID;
+    mPlatform.ShellNotifyIcon(kNimSetFocus, focus);
 }
 
 void AxTrayCtl::NameHotKey() {

@@ -49,6 +49,7 @@ private:
     void AddIcon();
     void FillRecordForAdd();
     void WriteTip();
+    void GiveFocusBack();
     void ShowCalClick();
     void CallOptionClick();
     void AboutQuorvexClick();

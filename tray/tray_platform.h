@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,20 @@ namespace quorvex {
 enum class MenuItem { ShowCal, CallOption, AboutQuorvex, CloseQuorvex };
 
 enum class ConfirmAnswer { Ok, Cancel, NotShown };
+
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+};
+
+// Screen coordinates; right and bottom lie outside, as in a Windows RECT.
+struct ScreenRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool Contains(ScreenPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+};
 
 class TrayPlatform {
 public:
@@ -27,8 +42,12 @@ public:
 
     virtual void SetMenuCaption(MenuItem item, std::u16string_view caption) = 0;
     virtual void SetForegroundMainWindow() = 0;
-    // Opens the popup at the cursor; a chosen item arrives later as a menu command.
-    virtual void TrackMenuAtCursor() = 0;
+    virtual ScreenPoint CursorPosition() = 0;
+    // Where the shell shows the icon of `window` and `id`; none when it does not say.
+    virtual std::optional<ScreenRect> IconRect(std::uintptr_t window, std::uint32_t id) = 0;
+    // Opens the popup at `at`, kept clear of `avoid` when there is one, and returns when it
+    // closes: whether an item was chosen. The chosen item arrives later as a menu command.
+    virtual bool TrackMenu(ScreenPoint at, const std::optional<ScreenRect>& avoid) = 0;
     virtual ConfirmAnswer ConfirmOkCancel(std::u16string_view text, std::u16string_view title) = 0;
     // Unloads the main window and ends the process at once, before any teardown runs.
     virtual void UnloadMainWindowAndEndProcess() = 0;

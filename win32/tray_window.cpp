@@ -1,5 +1,7 @@
 #include "tray_window.h"
 
+#include <shellapi.h>
+
 #include "notify_icon.h"
 #include "text_conversion.h"
 #include "routed_window.h"
@@ -13,6 +15,8 @@ constexpr wchar_t kClassName[] = L"QuorvexTrayControl";
 constexpr UINT CommandId(MenuItem item) { return static_cast<UINT>(item) + 1; }
 constexpr UINT kFirstCommand = CommandId(MenuItem::ShowCal);
 constexpr UINT kLastCommand = CommandId(MenuItem::CloseQuorvex);
+
+static_assert(kNimSetFocus == NIM_SETFOCUS);
 
 }  // namespace
 
@@ -77,13 +81,36 @@ void TrayWindow::SetForegroundMainWindow() {
     SetForegroundWindow(formWindow_);
 }
 
-void TrayWindow::TrackMenuAtCursor() {
+ScreenPoint TrayWindow::CursorPosition() {
     POINT cursor{};
     GetCursorPos(&cursor);
+    return {cursor.x, cursor.y};
+}
+
+std::optional<ScreenRect> TrayWindow::IconRect(std::uintptr_t window, std::uint32_t id) {
+    NOTIFYICONIDENTIFIER icon{};
+    icon.cbSize = sizeof icon;
+    icon.hWnd = reinterpret_cast<HWND>(window);
+    icon.uID = id;
+    RECT place{};
+    // Windows 7 and later; Wine 8 answers E_NOTIMPL.
+    if (Shell_NotifyIconGetRect(&icon, &place) != S_OK) return std::nullopt;
+    return ScreenRect{place.left, place.top, place.right, place.bottom};
+}
+
+bool TrayWindow::TrackMenu(ScreenPoint at, const std::optional<ScreenRect>& avoid) {
+    TPMPARAMS beside{};
+    beside.cbSize = sizeof beside;
+    if (avoid) beside.rcExclude = {avoid->left, avoid->top, avoid->right, avoid->bottom};
     // No WM_NULL afterwards (the old workaround for a menu that would not reopen at the next
     // click on Windows 95): with the main window in the foreground first the menu closes and
     // reopens as it should, and nothing else is to happen after it.
-    TrackPopupMenu(menu_.Get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, window_, nullptr);
+    const UINT flags = TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | (avoid ? TPM_VERTICAL : 0);
+    const UINT chosen = static_cast<UINT>(
+        TrackPopupMenuEx(menu_.Get(), flags, at.x, at.y, window_, avoid ? &beside : nullptr));
+    // The command goes as the menu itself would send it: posted, once the menu has closed.
+    if (chosen) PostMessageW(window_, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+    return chosen != 0;
 }
 
 ConfirmAnswer TrayWindow::ConfirmOkCancel(std::u16string_view text, std::u16string_view title) {

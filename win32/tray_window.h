@@ -31,7 +31,9 @@ public:
     void SetControlSize(int width, int height) override;
     void SetMenuCaption(MenuItem item, std::u16string_view caption) override;
     void SetForegroundMainWindow() override;
-    void TrackMenuAtCursor() override;
+    ScreenPoint CursorPosition() override;
+    std::optional<ScreenRect> IconRect(std::uintptr_t window, std::uint32_t id) override;
+    bool TrackMenu(ScreenPoint at, const std::optional<ScreenRect>& avoid) override;
     ConfirmAnswer ConfirmOkCancel(std::u16string_view text, std::u16string_view title) override;
     void UnloadMainWindowAndEndProcess() override;
 

@@ -72,6 +72,36 @@ QVX_TEST(right_button_release_opens_the_menu_with_its_four_items) {
     CHECK(Shows(c.f.CalendarJournal()).empty());
 }
 
+// A keyboard user's Enter or menu key on the selected icon arrives as the same right click, with
+// the pointer anywhere. Wine's shell gives no icon rectangle (Shell_NotifyIconGetRect answers
+// E_NOTIMPL), so the menu opens at the pointer; closed with Escape it gives the focus back to the
+// notification area, and closed with a choice it does not.
+QVX_TEST(a_keyboard_users_menu_opens_at_the_pointer_and_gives_the_focus_back) {
+    Clicking c;
+    REQUIRE(c.Ready());
+    const POINT pointer{211, 157};
+    REQUIRE(SetCursorPos(pointer.x, pointer.y));
+    const std::size_t before = c.f.Tray().EventCount();
+    REQUIRE(c.OpenMenu().has_value());
+    RECT menu{};
+    REQUIRE(GetWindowRect(FindOpenMenu(), &menu));
+    CHECK_EQ(menu.left, pointer.x);
+    CHECK_EQ(menu.top, pointer.y);
+    REQUIRE(DismissMenu());
+    REQUIRE(WaitForNoOpenMenu());
+    const auto isFocus = [&](const TrayEvent& e) {
+        return e.record.message == NIM_SETFOCUS && e.record.owner == c.icon->owner && e.record.id == c.icon->id;
+    };
+    const auto focus = c.f.Tray().WaitForEvent(isFocus, before);
+    REQUIRE(focus.has_value());
+    CHECK(focus->reply);
+    CHECK_EQ(c.f.CountCalls(c.icon->owner, NIM_SETFOCUS), std::size_t{1});
+
+    REQUIRE(c.Choose(0));
+    REQUIRE(c.f.CalendarJournal().WaitFor("ShowCalendar").has_value());
+    CHECK(StillTrueAfter(kQuietPolls, [&] { return c.f.CountCalls(c.icon->owner, NIM_SETFOCUS) == 1; }));
+}
+
 QVX_TEST(clicks_route_by_button) {
     struct Case {
         const char* name;

@@ -132,14 +132,15 @@ CalendarRef FakeCalendarClass::CreateCalendar() {
 }
 
 bool FakeTrayPlatform::ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) {
-    static const char* const names[] = {"NIM_ADD", "NIM_MODIFY", "NIM_DELETE"};
-    log_.push_back(std::string("Shell_NotifyIcon(") + (message < 3 ? names[message] : "?") + ")");
+    static const char* const names[] = {"NIM_ADD", "NIM_MODIFY", "NIM_DELETE", "NIM_SETFOCUS"};
+    log_.push_back(std::string("Shell_NotifyIcon(") + (message < 4 ? names[message] : "?") + ")");
     shellCalls.push_back({message, record});
     const std::pair<std::uintptr_t, std::uint32_t> icon{record.hWnd, record.uID};
     switch (message) {
         case kNimAdd: return !refuseAdds && held.insert(icon).second;
         case kNimModify: return held.count(icon) != 0;
         case kNimDelete: return held.erase(icon) != 0;
+        case kNimSetFocus: return held.count(icon) != 0;
         default: return false;
     }
 }
@@ -154,6 +155,20 @@ std::vector<std::string> FakeTrayPlatform::ShellLines(std::size_t from, Tip tip)
         out.push_back(line);
     }
     return out;
+}
+
+std::optional<ScreenRect> FakeTrayPlatform::IconRect(std::uintptr_t window, std::uint32_t id) {
+    iconRectQueries.emplace_back(window, id);
+    return iconRect;
+}
+
+bool FakeTrayPlatform::TrackMenu(ScreenPoint at, const std::optional<ScreenRect>& avoid) {
+    std::string line = "TrackPopupMenu(" + std::to_string(at.x) + "," + std::to_string(at.y);
+    if (avoid)
+        line += " avoiding " + std::to_string(avoid->left) + "," + std::to_string(avoid->top) + "," +
+                std::to_string(avoid->right) + "," + std::to_string(avoid->bottom);
+    log_.push_back(line + ")");
+    return menuChoice;
 }
 
 std::string FakeTrayPlatform::ToAnsi(std::u16string_view text) {

@@ -108,6 +108,10 @@ public:
     ConfirmAnswer answer = ConfirmAnswer::Ok;
     std::u16string lastPrompt, lastTitle;
     bool dbcs = false;  // bytes 0x81..0x9F lead a double-byte character, as in code page 932
+    ScreenPoint cursor{640, 300};
+    std::optional<ScreenRect> iconRect;  // where the shell shows the icon; none: it does not say (Wine)
+    std::vector<std::pair<std::uintptr_t, std::uint32_t>> iconRectQueries;  // owner window and id
+    bool menuChoice = false;  // whether the user chooses an item from the open menu
     // Runs inside SetControlSize, as the WM_SIZE that resizing a window sends at once.
     std::function<void()> whileResizing;
 
@@ -122,7 +126,9 @@ public:
     void SetControlSize(int width, int height) override;
     void SetMenuCaption(MenuItem item, std::u16string_view caption) override;
     void SetForegroundMainWindow() override { log_.push_back("SetForegroundWindow(main)"); }
-    void TrackMenuAtCursor() override { log_.push_back("TrackPopupMenu"); }
+    ScreenPoint CursorPosition() override { return cursor; }
+    std::optional<ScreenRect> IconRect(std::uintptr_t window, std::uint32_t id) override;
+    bool TrackMenu(ScreenPoint at, const std::optional<ScreenRect>& avoid) override;
     ConfirmAnswer ConfirmOkCancel(std::u16string_view text, std::u16string_view title) override;
     void UnloadMainWindowAndEndProcess() override { log_.push_back("EndProcess"); }
 

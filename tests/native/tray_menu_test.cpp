@@ -10,6 +10,13 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// The record's fields, the tip's 64 bytes included (the padding between fields is not sent data).
+std::string Fields(const NotifyIconRecord& r) {
+    return std::to_string(r.cbSize) + " " + std::to_string(r.hWnd) + " " + std::to_string(r.uID) + " " +
+           std::to_string(r.uFlags) + " " + std::to_string(r.uCallbackMessage) + " " + std::to_string(r.hIcon) + " " +
+           std::string(r.szTip, sizeof r.szTip);
+}
+
 struct Started : Program {
     Started() {
         form.Load();
@@ -31,8 +38,11 @@ TEST(ClickRouting, OnlyMouseUpActsAndTheRightButtonOpensTheMenu) {
           "calendar1.ShowCalendar(1,-1)"}},
         {"left release, with other bits above the low 16", {0x1234'0202},
          {"calendar1.CoAllowSetForegroundWindow", "calendar1.ShowCalendar(1,-1)"}},
-        // The menu: the main window takes the foreground first, and nothing follows the menu.
-        {"right click", {516, 517}, {"SetForegroundWindow(main)", "TrackPopupMenu"}},
+        // The menu: the main window takes the foreground first; the menu opens at the pointer (the
+        // shell gives no icon rectangle here), and closed without a choice it gives the keyboard
+        // focus back to the notification area.
+        {"right click", {516, 517},
+         {"SetForegroundWindow(main)", "TrackPopupMenu(640,300)", "Shell_NotifyIcon(NIM_SETFOCUS)"}},
         {"right press only", {516}, {}},
         {"double-click codes alone", {515, 518}, {}},
         {"middle button", {519, 520, 521}, {}},
@@ -43,6 +53,84 @@ TEST(ClickRouting, OnlyMouseUpActsAndTheRightButtonOpensTheMenu) {
         Started p;
         for (std::uintptr_t code : k.codes) p.tray.OnCallback(code);
         EXPECT_EQ(p.log, k.expected) << k.name;
+    }
+}
+
+// Windows sends a keyboard user's Enter, Space, Shift+F10 or menu key on the selected icon as the
+// same right-button down and up as a click, wherever the pointer is.
+TEST(MenuPlace, AtThePointerOverTheIconElseBesideTheIcon) {
+    const ScreenRect icon{1800, 1040, 1824, 1064};
+    struct Case {
+        const char* name;
+        std::optional<ScreenRect> rect;
+        ScreenPoint cursor;
+        std::string track;
+    };
+    const Case cases[] = {
+        {"mouse on the icon", icon, {1810, 1050}, "TrackPopupMenu(1810,1050)"},
+        {"mouse on its top left pixel", icon, {1800, 1040}, "TrackPopupMenu(1800,1040)"},
+        {"keyboard, pointer far away", icon, {200, 300}, "TrackPopupMenu(1800,1040 avoiding 1800,1040,1824,1064)"},
+        {"keyboard, pointer just right of it", icon, {1824, 1050},
+         "TrackPopupMenu(1800,1040 avoiding 1800,1040,1824,1064)"},
+        {"keyboard, pointer just below it", icon, {1810, 1064},
+         "TrackPopupMenu(1800,1040 avoiding 1800,1040,1824,1064)"},
+        {"no rectangle from the shell", std::nullopt, {200, 300}, "TrackPopupMenu(200,300)"},
+    };
+    for (const Case& k : cases) {
+        Started p;
+        p.trayPlatform.iconRect = k.rect;
+        p.trayPlatform.cursor = k.cursor;
+        p.trayPlatform.menuChoice = true;
+        p.tray.OnCallback(516);
+        p.tray.OnCallback(517);
+        EXPECT_EQ(p.Calls({"SetForegroundWindow", "TrackPopupMenu"}), (Lines{"SetForegroundWindow(main)", k.track}))
+            << k.name;
+        // The rectangle asked for is the icon's: its owner window and id as added.
+        const NotifyIconRecord& added = p.trayPlatform.shellCalls.at(0).record;
+        EXPECT_EQ(p.trayPlatform.iconRectQueries,
+                  (std::vector<std::pair<std::uintptr_t, std::uint32_t>>{{added.hWnd, added.uID}}))
+            << k.name;
+    }
+}
+
+TEST(MenuFocus, BackToTheNotificationAreaOnlyWhenTheMenuClosesWithoutAChoice) {
+    for (const bool chosen : {false, true}) {
+        Started p;
+        p.trayPlatform.iconRect = ScreenRect{1800, 1040, 1824, 1064};
+        p.trayPlatform.menuChoice = chosen;
+        const NotifyIconRecord added = p.trayPlatform.shellCalls.at(0).record;
+        p.tray.OnCallback(516);
+        p.tray.OnCallback(517);
+        const Lines expected = chosen ? Lines{} : Lines{"Shell_NotifyIcon(NIM_SETFOCUS)"};
+        EXPECT_EQ(p.Calls({"Shell"}), expected) << chosen;
+        if (chosen) continue;
+        // The icon's identity alone, in the record form of every other call.
+        NotifyIconRecord focus;
+        focus.cbSize = added.cbSize;
+        focus.hWnd = added.hWnd;
+        focus.uID = added.uID;
+        const ShellCall& call = p.trayPlatform.shellCalls.back();
+        EXPECT_EQ(call.message, kNimSetFocus);
+        EXPECT_EQ(Fields(call.record), Fields(focus));
+        EXPECT_TRUE(p.trayPlatform.held.count({added.hWnd, added.uID}));
+    }
+}
+
+TEST(MenuFocus, TheCallsAfterItCarryTheSameBytesAsWithoutIt) {
+    Started menu, none;
+    menu.tray.OnCallback(516);
+    menu.tray.OnCallback(517);
+    ASSERT_EQ(menu.trayPlatform.shellCalls.back().message, kNimSetFocus);
+    // The delete at teardown sends the kept record as the last call left it.
+    for (Started* p : {&menu, &none}) p->tray.OnDestroyed();
+    const auto& with = menu.trayPlatform.shellCalls;
+    const auto& without = none.trayPlatform.shellCalls;
+    ASSERT_EQ(with.size(), without.size() + 1);
+    for (std::size_t i = 0, j = 0; i < with.size(); ++i) {
+        if (with[i].message == kNimSetFocus) continue;
+        EXPECT_EQ(with[i].message, without[j].message) << i;
+        EXPECT_EQ(Fields(with[i].record), Fields(without[j].record)) << i;
+        ++j;
     }
 }
 

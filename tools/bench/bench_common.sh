@@ -7,6 +7,12 @@ repo=$(readlink -f "$bench_dir/../..")
 winebed=$repo/testbed/winebed.sh
 source "$repo/testbed/wine_loader.sh"
 
+# How to run Wine: the machine's own, or, when a script sets bench_root before bench_prepare, the
+# emulated 32-bit Wine inside that root, which sees the bed's state and the build directory at the
+# same paths.
+bench_root=
+bench_wine=("$qvx_wine")
+
 bench_die() { echo "$(basename "$0"): $*" >&2; exit 2; }
 bench_note() { echo "$(basename "$0"): $*" >&2; }
 bench_now_ns() { date +%s%N; }
@@ -54,7 +60,12 @@ bench_start_bed() {
   unset DISPLAY
   trap bench_stop_bed EXIT
   trap 'exit 130' INT TERM
-  bash "$winebed" --state "$bench_state" setup --register "$substitute_exe" >"$bench_state/setup.log" 2>&1 \
+  local root_args=()
+  if [[ -n $bench_root ]]; then
+    root_args=(--root "$bench_root" --bind "$(dirname "$(dirname "$program_exe")")")
+    bench_wine=(bash "$repo/testbed/in_root.sh" "$bench_root" "$bench_state" "${root_args[3]}" -- wine)
+  fi
+  bash "$winebed" --state "$bench_state" "${root_args[@]}" setup --register "$substitute_exe" >"$bench_state/setup.log" 2>&1 \
     || { cat "$bench_state/setup.log" >&2; bench_die "test bed setup failed"; }
   eval "$(bash "$winebed" --state "$bench_state" env)"
   bench_wineserver_pid=$(cat "$bench_state/wineserver.pid")
@@ -67,14 +78,14 @@ bench_stop_bed() {
 
 # Runs the test bed's driver to completion (output appended to logs/driver.log).
 bench_driver() {
-  timeout --kill-after=10 60 "$qvx_wine" "$driver_exe" "$@" </dev/null >>"$bench_logs/driver.log" 2>&1
+  timeout --kill-after=10 60 "${bench_wine[@]}" "$driver_exe" "$@" </dev/null >>"$bench_logs/driver.log" 2>&1
 }
 
 # Starts a Windows program in the background, output to logs/NAME.out; sets launched_pid to the
 # Linux process that runs it (the loader keeps the shell's pid).
 bench_launch() {
   local name=$1; shift
-  setsid "$qvx_wine" "$@" </dev/null >"$bench_logs/$name.out" 2>&1 &
+  setsid "${bench_wine[@]}" "$@" </dev/null >"$bench_logs/$name.out" 2>&1 &
   launched_pid=$!
 }
 
@@ -91,12 +102,14 @@ bench_wait_for() {
 }
 
 # The Linux processes of the bed's prefix (Windows programs and the wineserver), one pid a line.
-# Our own shells carry WINEPREFIX too: only Wine's loader and server count.
+# Our own shells carry WINEPREFIX too: only Wine's loader and server count (and, in the root, the
+# QEMU that runs an emulated 32-bit one).
 bench_prefix_pids() {
-  local file pid
+  local file pid exe
   for file in $(grep -lzxF "WINEPREFIX=$WINEPREFIX" /proc/[0-9]*/environ 2>/dev/null || true); do
     pid=${file#/proc/}; pid=${pid%/environ}
-    [[ $(readlink "/proc/$pid/exe" 2>/dev/null) != /usr/lib/wine/* ]] || echo "$pid"
+    exe=$(readlink "/proc/$pid/exe" 2>/dev/null) || continue
+    [[ $exe != "$bench_root"/usr/lib/wine/* && ( -z $bench_root || $exe != "$bench_root"/*qemu* ) ]] || echo "$pid"
   done
 }
 
@@ -105,7 +118,7 @@ bench_describe_machine() {
   local cpu memory
   cpu=$(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)
   memory=$(awk '/^MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo)
-  echo "machine: $(nproc) CPUs ($cpu), $memory, $("$qvx_wine" --version 2>/dev/null), Linux $(uname -r)"
+  echo "machine: $(nproc) CPUs ($cpu), $memory, $("$qvx_wine" --version 2>/dev/null), Linux $(uname -r)${bench_root:+, 32-bit Wine emulated by QEMU in $bench_root}"
 }
 
 # Reads BUILD_DIR and the options: --state DIR for every script, and --NAME VALUE for each NAME
