@@ -24,6 +24,7 @@ packages=(
   xvfb x11-utils python3
   imagemagick
   nsis osslsigncode openssl python3-yaml python3-jsonschema
+  wixl msitools
   faketime
 )
 
