@@ -226,15 +226,15 @@ private:
 };
 
 // What the package wrote into the Apps list, for the package manager's manifests' check: a
-// file Msi.txt in the folder QVX_INSTALLED_ENTRIES, one "machine|value name|value" line each.
+// file Msi.txt in the folder QVX_INSTALLED_ENTRIES, one "Msi|value name|value" line each.
 void RecordUninstallEntry(const Package& package) {
     if (!EnvironmentValue(L"QVX_INSTALLED_ENTRIES")) return;
     const std::filesystem::path folder(PathFromEnvironment(L"QVX_INSTALLED_ENTRIES"));
     std::filesystem::create_directories(folder);
     std::ofstream out(folder / "Msi.txt", std::ios::trunc);
-    out << "machine|ProductCode|" << Narrow(package.productCode) << "\n";
+    out << "Msi|ProductCode|" << Narrow(package.productCode) << "\n";
     for (const wchar_t* name : {L"DisplayName", L"Publisher", L"DisplayVersion"})
-        out << "machine|" << Narrow(name) << "|" << Narrow(ReadString(package.UninstallKey(), name).value_or(L"")) << "\n";
+        out << "Msi|" << Narrow(name) << "|" << Narrow(ReadString(package.UninstallKey(), name).value_or(L"")) << "\n";
 }
 
 void CheckInstalledFiles(const MachineInstall& install) {
