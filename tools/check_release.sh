@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks a release build of the checked-out commit, as tools/package.sh makes it:
 # 1. Reproducible: two builds from clean clones in different folders (one in another time zone)
-#    give the same bytes: both programs, ZIPs and installers, the manifests and SHA256SUMS. For
-#    each file that differs it names the first differing offset.
+#    give the same bytes: both programs and packages' custom actions, ZIPs, installers and
+#    Windows Installer packages, the winget and Scoop manifests and SHA256SUMS. For each file that
+#    differs it names the first differing offset.
 # 2. Signed: the first clone packed again with a throwaway self-signed certificate passes
 #    tools/check_signed.sh.
 # Exits 1 when either fails. QVX_JOBS: build jobs per clone (default 4; both build at once).
@@ -40,7 +41,8 @@ wait "$second_pid" || { echo "reproducible: the build in $second failed:"; tail 
 
 # What ships, and the programs before packing (a difference there names the cause best).
 files() {
-  (cd "$1" && find dist -type f && ls build/win64/app/QuorvexV3_SysTray.exe build/win32/app/QuorvexV3_SysTray.exe) | sort
+  (cd "$1" && find dist -type f && ls build/win64/app/QuorvexV3_SysTray.exe build/win32/app/QuorvexV3_SysTray.exe \
+     build/win64/packaging/msi/close_running_copy.dll build/win32/packaging/msi/close_running_copy.dll) | sort
 }
 if [ "$(files "$first")" != "$(files "$second")" ]; then
   echo "reproducible: the two builds made different files:"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks a signed build against the certificate it was signed with (its own trusted root): the
-# programs in both ZIPs and both installers verify with osslsigncode, the uninstaller that the
-# 64-bit installer writes verifies once installed under Wine (a fresh prefix, wineserver and
-# display of its own), and a copy changed after signing fails.
+# programs in both ZIPs, both installers, both Windows Installer packages and the custom action
+# each package carries verify with osslsigncode, the uninstaller that the 64-bit installer writes
+# verifies once installed under Wine (a fresh prefix, wineserver and display of its own), and a
+# copy changed after signing fails.
 #   check_signed.sh DIST CERT.pem WORKDIR
 set -euo pipefail
 dist=$1 cert=$2 work=$3
@@ -27,10 +28,16 @@ for arch in win64 win32; do
     "$dist"/QuorvexV3_SysTray-*-"$arch".zip "$work/unpacked/$arch"
   verify "the $arch program in the ZIP is signed" "$work/unpacked/$arch/QuorvexV3_SysTray/QuorvexV3_SysTray.exe" ok
   verify "the $arch installer is signed" "$(ls "$dist"/QuorvexV3_SysTray-*-"$arch"-setup.exe)" ok
+  msi=$(ls "$dist"/QuorvexV3_SysTray-*-"$arch".msi)
+  verify "the $arch Windows Installer package is signed" "$msi" ok
+  msiinfo extract "$msi" Binary.CloseRunningCopyDll >"$work/unpacked/$arch/close_running_copy.dll"
+  verify "the $arch package's custom action is signed" "$work/unpacked/$arch/close_running_copy.dll" ok
 done
 
-# Changed after signing: one byte of code, one byte of the installer's data.
-for file in "$work/unpacked/win64/QuorvexV3_SysTray/QuorvexV3_SysTray.exe" "$(ls "$dist"/QuorvexV3_SysTray-*-win64-setup.exe)"; do
+# Changed after signing: one byte of code, one byte of the installer's data, one of the
+# package's (its cabinet, well inside the file).
+for file in "$work/unpacked/win64/QuorvexV3_SysTray/QuorvexV3_SysTray.exe" "$(ls "$dist"/QuorvexV3_SysTray-*-win64-setup.exe)" \
+            "$(ls "$dist"/QuorvexV3_SysTray-*-win64.msi)"; do
   changed="$work/changed-$(basename "$file")"
   cp "$file" "$changed"
   printf '\x5a' | dd of="$changed" bs=1 seek=2000 conv=notrunc status=none

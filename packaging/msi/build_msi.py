@@ -10,18 +10,19 @@ bytes:
   back, so a computer never has two copies starting at logon); the ProductCode, the package code
   and the components' GUIDs are name-based UUIDs (of the architecture and version, or of the
   package's own contents), never random;
-- the Run value's component is installed only when AUTOSTART is not 0;
+- the Run value's component is installed only when AUTOSTART is not 0; the shortcut is a plain
+  one; the custom actions run where and when they must; the same package again repairs; the
+  choices made at install are read back from where the installed version remembered them;
 - the same version with another ProductCode (the other architecture) is replaced, not installed
   beside it;
-- the summary's dates are --epoch, and the cabinet's file times are --epoch too.
-The codes are printed as "name=value" lines to --codes when given (the manifests name them)."""
+- the summary's dates are --epoch, and the cabinet's file times are --epoch too; the tables are
+  written again in one order (wixl's own order of rows and strings changes from run to run)."""
 import argparse
 import datetime
 import hashlib
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import uuid
 
@@ -132,7 +133,6 @@ def main():
                  "description", "out"):
         p.add_argument("--" + name, required=True)
     p.add_argument("--epoch", type=int, required=True)
-    p.add_argument("--codes")
     a = p.parse_args()
     arch = ARCHITECTURES[a.arch]
     code = product_code(a.arch, a.version)
@@ -169,6 +169,9 @@ def main():
         queries = [
             # wixl 0.101 takes no Condition inside a Component.
             "UPDATE `Component` SET `Condition` = 'AUTOSTART <> \"0\"' WHERE `Component` = 'RunAtLogon'",
+            # A plain shortcut to the program: wixl makes it an advertised one (its target the
+            # feature), which starts Windows Installer's repair check on every click.
+            "UPDATE `Shortcut` SET `Target` = '[#ProgramExe]' WHERE `Shortcut` = 'StartMenuShortcut'",
             # The custom actions' types without wixl's NoImpersonate (2048), which only deferred
             # actions heed: immediate ones run as the installing user, in that user's session.
             "UPDATE `CustomAction` SET `Type` = 1 WHERE `Action` = 'CloseRunningCopy'",
@@ -210,10 +213,6 @@ def main():
         result = os.path.join(tmp, "result.msi")
         rebuild(built, tmp, result, dict(env, QVX_FROZEN=frozen))
         shutil.move(result, a.out)
-
-    if a.codes:
-        with open(a.codes, "w", encoding="utf-8") as f:
-            f.write(f"ProductCode={code}\nUpgradeCode={guid(UPGRADE_CODE)}\n")
 
 
 if __name__ == "__main__":
