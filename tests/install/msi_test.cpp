@@ -164,10 +164,14 @@ QVX_TEST(the_same_package_again_repairs_what_is_missing) {
     REQUIRE(DeleteFileW((install.folder + L"\\README.txt").c_str()));
     REQUIRE(DeleteFileW((install.folder + L"\\icons\\quorvex17.ico").c_str()));
 
-    REQUIRE_EQ(Install(s.release).exitCode, std::optional<DWORD>{kSuccess});
+    const Run again = Install(s.release);
+    REQUIRE_EQ(again.exitCode, std::optional<DWORD>{kSuccess});
     CheckInstalledFiles(install);
     CHECK(FileExists(install.folder + L"\\icons\\quorvex17.ico"));
     CHECK(s.release.Installed());
+    // Windows Installer repairs an installed product only when asked (REINSTALL); the package
+    // asks itself. Wine 8 puts missing files back even without it, so the log shows the asking.
+    CHECK(again.log.find("REINSTALL = ALL") != std::string::npos);
 }
 
 int main(int argc, char** argv) { return RunTests(argc, argv); }
