@@ -134,6 +134,8 @@ def main():
         p.add_argument("--" + name, required=True)
     p.add_argument("--epoch", type=int, required=True)
     a = p.parse_args()
+    # msitools write and read the summary's dates as local time: every tool here runs in UTC.
+    os.environ["TZ"] = "UTC"
     arch = ARCHITECTURES[a.arch]
     code = product_code(a.arch, a.version)
 
@@ -163,7 +165,7 @@ def main():
         wxs = os.path.abspath(a.wxs)
         # wixl and msibuild date the summary from the clock: a frozen one, at --epoch.
         frozen = datetime.datetime.fromtimestamp(a.epoch, datetime.timezone.utc).strftime("%Y-%m-%d %H:%M:%S")
-        env = dict(os.environ, SOURCE_DATE_EPOCH=str(a.epoch), TZ="UTC")
+        env = dict(os.environ, SOURCE_DATE_EPOCH=str(a.epoch))
         subprocess.run(["faketime", frozen, "wixl", "--arch", arch["wixl"], "-o", built, *[x for k, v in defines.items() for x in ("-D", f"{k}={v}")],
                         wxs, "icons.wxs"], check=True, env=env, cwd=tmp)
         queries = [

@@ -4,33 +4,26 @@
 // so that an interactive install starts the new copy at the end. Under a service account (a
 // managed install) there is no such window in the session: a copy that holds its files is then
 // left alone and Windows Installer replaces them at the next restart (3010).
+#include "unique_handle.h"
+
 #include <windows.h>
 #include <msi.h>
 #include <msiquery.h>
 
 namespace {
 
+using quorvex::win32::UniqueKernelHandle;
+using UniqueMsiHandle = quorvex::win32::UniqueHandle<MSIHANDLE, &MsiCloseHandle>;
+
 constexpr wchar_t kMainTitle[] = L"FormQuorvCaller";
 constexpr DWORD kExitDeadlineMs = 10000;
 constexpr int kAttempts = 3;
 
-class Handle {
-public:
-    explicit Handle(HANDLE h) : h_(h) {}
-    ~Handle() { if (h_) CloseHandle(h_); }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE get() const { return h_; }
-private:
-    HANDLE h_;
-};
-
 // A line in the /l*v log.
 void Log(MSIHANDLE install, const wchar_t* text) {
-    const MSIHANDLE record = MsiCreateRecord(0);
-    MsiRecordSetStringW(record, 0, text);
-    MsiProcessMessage(install, INSTALLMESSAGE_INFO, record);
-    MsiCloseHandle(record);
+    const UniqueMsiHandle record(MsiCreateRecord(0));
+    MsiRecordSetStringW(record.Get(), 0, text);
+    MsiProcessMessage(install, INSTALLMESSAGE_INFO, record.Get());
 }
 
 }  // namespace
@@ -44,9 +37,10 @@ extern "C" __declspec(dllexport) UINT __stdcall CloseRunningCopy(MSIHANDLE insta
         Log(install, L"QuorvexV3_SysTray: closing the running copy");
         DWORD pid = 0;
         GetWindowThreadProcessId(window, &pid);
-        const Handle process(OpenProcess(SYNCHRONIZE, FALSE, pid));
+        const UniqueKernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, pid));
         PostMessageW(window, WM_CLOSE, 0, 0);
-        if (process.get()) WaitForSingleObject(process.get(), kExitDeadlineMs);
+        // Without a handle to wait on (another account's process), a pause before looking again.
+        if (process) WaitForSingleObject(process.Get(), kExitDeadlineMs);
         else Sleep(1000);
     }
     if (ran) {

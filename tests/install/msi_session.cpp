@@ -16,29 +16,19 @@ constexpr wchar_t kUninstallRoot[] = L"Software\\Microsoft\\Windows\\CurrentVers
 // msiexec at most a few seconds; a loaded machine under emulated 32-bit Wine much longer.
 constexpr milliseconds kMsiexecDeadline{120000};
 
-class MsiHandle {
-public:
-    MsiHandle() = default;
-    ~MsiHandle() { if (h_) MsiCloseHandle(h_); }
-    MsiHandle(const MsiHandle&) = delete;
-    MsiHandle& operator=(const MsiHandle&) = delete;
-    MSIHANDLE* Out() { return &h_; }
-    MSIHANDLE get() const { return h_; }
-private:
-    MSIHANDLE h_ = 0;
-};
+using UniqueMsiHandle = quorvex::win32::UniqueHandle<MSIHANDLE, &MsiCloseHandle>;
 
 // A value of the package's Property table.
 std::wstring PackageProperty(const std::wstring& package, const std::wstring& name) {
-    MsiHandle database, view, record;
+    UniqueMsiHandle database, view, record;
     const std::wstring query = L"SELECT `Value` FROM `Property` WHERE `Property` = '" + name + L"'";
-    if (MsiOpenDatabaseW(package.c_str(), MSIDBOPEN_READONLY, database.Out()) != ERROR_SUCCESS ||
-        MsiDatabaseOpenViewW(database.get(), query.c_str(), view.Out()) != ERROR_SUCCESS ||
-        MsiViewExecute(view.get(), 0) != ERROR_SUCCESS || MsiViewFetch(view.get(), record.Out()) != ERROR_SUCCESS)
+    if (MsiOpenDatabaseW(package.c_str(), MSIDBOPEN_READONLY, database.Put()) != ERROR_SUCCESS ||
+        MsiDatabaseOpenViewW(database.Get(), query.c_str(), view.Put()) != ERROR_SUCCESS ||
+        MsiViewExecute(view.Get(), 0) != ERROR_SUCCESS || MsiViewFetch(view.Get(), record.Put()) != ERROR_SUCCESS)
         throw std::runtime_error("cannot read the package's " + Narrow(name));
     std::wstring value(256, L'\0');
     DWORD size = static_cast<DWORD>(value.size());
-    MsiRecordGetStringW(record.get(), 1, value.data(), &size);
+    MsiRecordGetStringW(record.Get(), 1, value.data(), &size);
     value.resize(size);
     return value;
 }
