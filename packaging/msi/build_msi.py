@@ -160,14 +160,18 @@ def main():
             "GuidProgram": component_guid(a.arch, "Program"), "GuidRunAtLogon": component_guid(a.arch, "RunAtLogon"),
             "GuidRemembered": component_guid(a.arch, "Remembered"),
         }
+        # The package code names the package's contents: the files, the source, how it is built.
+        shutil.copyfile(a.wxs, os.path.join(tmp, "package.wxs"))
+        shutil.copyfile(os.path.abspath(__file__), os.path.join(tmp, "build_msi.py"))
         package_code = guid(uuid.uuid5(UPGRADE_CODE, "Package/" + inputs_digest(tmp) + "/" + repr(sorted(defines.items()))))
         built = os.path.join(tmp, "package.msi")
-        wxs = os.path.abspath(a.wxs)
+        wxs = "package.wxs"
         # wixl and msibuild date the summary from the clock: a frozen one, at --epoch.
         frozen = datetime.datetime.fromtimestamp(a.epoch, datetime.timezone.utc).strftime("%Y-%m-%d %H:%M:%S")
         env = dict(os.environ, SOURCE_DATE_EPOCH=str(a.epoch))
-        subprocess.run(["faketime", frozen, "wixl", "--arch", arch["wixl"], "-o", built, *[x for k, v in defines.items() for x in ("-D", f"{k}={v}")],
-                        wxs, "icons.wxs"], check=True, env=env, cwd=tmp)
+        variables = [x for k, v in defines.items() for x in ("-D", f"{k}={v}")]
+        subprocess.run(["faketime", frozen, "wixl", "--arch", arch["wixl"], "-o", built, *variables, wxs, "icons.wxs"],
+                       check=True, env=env, cwd=tmp)
         queries = [
             # wixl 0.101 takes no Condition inside a Component.
             "UPDATE `Component` SET `Condition` = 'AUTOSTART <> \"0\"' WHERE `Component` = 'RunAtLogon'",
