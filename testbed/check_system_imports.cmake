@@ -10,7 +10,7 @@ endif()
 
 set(system_dlls
   kernel32 user32 gdi32 shell32 ole32 oleaut32 advapi32 comctl32 comdlg32 shlwapi uxtheme
-  msvcrt ucrtbase rpcrt4 version winmm imm32 ntdll bcrypt ws2_32 userenv dwmapi)
+  msvcrt ucrtbase rpcrt4 version winmm imm32 ntdll bcrypt ws2_32 userenv dwmapi msi)
 
 file(GLOB_RECURSE binaries LIST_DIRECTORIES false "${DIR}/*.exe" "${DIR}/*.dll")
 # Not ours: CMake's probes, and the Wine prefixes the tests run in.
