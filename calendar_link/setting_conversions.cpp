@@ -21,22 +21,26 @@ std::u16string_view TrimBlanks(std::u16string_view text) {
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
+// The character at i, or 0 past the end: the text may be a slice of a longer one, whose next
+// character is not part of it.
+char16_t At(std::u16string_view s, std::size_t i) { return i < s.size() ? s[i] : u'\0'; }
+
 // The decimal grammar: no hex, "inf" or "nan", nothing after the number.
 bool IsDecimal(std::u16string_view s) {
     std::size_t i = 0;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ++i;
+    if (At(s, i) == u'+' || At(s, i) == u'-') ++i;
     std::size_t digits = 0;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
-    if (i < s.size() && s[i] == u'.') {
+    while (IsDigit(At(s, i))) ++i, ++digits;
+    if (At(s, i) == u'.') {
         ++i;
-        while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+        while (IsDigit(At(s, i))) ++i, ++digits;
     }
     if (digits == 0) return false;
-    if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+    if (At(s, i) == u'e' || At(s, i) == u'E') {
         ++i;
-        if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ++i;
+        if (At(s, i) == u'+' || At(s, i) == u'-') ++i;
         std::size_t exponentDigits = 0;
-        while (i < s.size() && IsDigit(s[i])) ++i, ++exponentDigits;
+        while (IsDigit(At(s, i))) ++i, ++exponentDigits;
         if (exponentDigits == 0) return false;
     }
     return i == s.size();
@@ -58,29 +62,30 @@ std::optional<double> ToNumber(std::u16string_view text) {
     // Blanks around a value are not part of it, so the length is judged after trimming.
     const std::u16string_view s = TrimBlanks(text);
     if (s.size() > kMaxTextLength || !IsDecimal(s)) return std::nullopt;
+    // Only signs, digits, the point and the exponent's letter are left: 0 is the end.
     std::size_t i = 0;
-    const bool negative = s[i] == u'-';
-    if (s[i] == u'-' || s[i] == u'+') ++i;
+    const bool negative = At(s, i) == u'-';
+    if (At(s, i) == u'-' || At(s, i) == u'+') ++i;
     // The significand's digits without the point, and the power of ten that places them.
     char digits[kMaxTextLength];
     std::size_t count = 0;
     long exponent = 0;
     bool fraction = false;
-    for (; i < s.size() && s[i] != u'e' && s[i] != u'E'; ++i) {
-        if (s[i] == u'.') {
+    for (char16_t c; (c = At(s, i)) != u'\0' && c != u'e' && c != u'E'; ++i) {
+        if (c == u'.') {
             fraction = true;
             continue;
         }
-        digits[count++] = static_cast<char>(s[i]);
+        digits[count++] = static_cast<char>(c);
         if (fraction) --exponent;
     }
-    if (i < s.size()) {
+    if (At(s, i) != u'\0') {
         ++i;
-        const bool minus = s[i] == u'-';
-        if (s[i] == u'-' || s[i] == u'+') ++i;
+        const bool minus = At(s, i) == u'-';
+        if (At(s, i) == u'-' || At(s, i) == u'+') ++i;
         // Any exponent past this is as good as infinite: the value is zero or beyond range.
         long written = 0;
-        for (; i < s.size(); ++i) written = std::min(written * 10 + (s[i] - u'0'), 1000000L);
+        for (char16_t c; (c = At(s, i)) != u'\0'; ++i) written = std::min(written * 10 + (c - u'0'), 1000000L);
         exponent += minus ? -written : written;
     }
     const auto magnitude = NearestDouble(std::string_view(digits, count), exponent);
@@ -89,8 +94,8 @@ std::optional<double> ToNumber(std::u16string_view text) {
 }
 
 std::optional<bool> ToBoolean(std::u16string_view text) {
+    // A text longer than any value is neither word, and ToNumber refuses it.
     const std::u16string_view s = TrimBlanks(text);
-    if (s.size() > kMaxTextLength) return std::nullopt;
     if (EqualsIgnoringAsciiCase(s, u"true")) return true;
     if (EqualsIgnoringAsciiCase(s, u"false")) return false;
     if (const auto number = ToNumber(s)) return *number != 0.0;

@@ -3,10 +3,11 @@
 namespace quorvex {
 namespace {
 
-// Days from 1 January 1970 of a proleptic Gregorian date.
+// Days from 1 January 1970 of a Gregorian date from 1601 on, the first year a Windows clock
+// reads: the years before March counted from, and so the 400-year eras, are never negative.
 std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
     y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t era = y / 400;
     const unsigned yoe = static_cast<unsigned>(y - era * 400);
     const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
     const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;

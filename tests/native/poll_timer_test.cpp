@@ -101,6 +101,33 @@ TEST(ClockReadings, CountWholeSecondsFromTheAutomationEpoch) {
     EXPECT_EQ(WholeSeconds({2028, 3, 1, 0, 0, 0}) - WholeSeconds({2028, 2, 28, 0, 0, 0}), 2 * 86400);
 }
 
+// The day count against a calendar walked month by month, over every year a Windows clock can
+// read: each month's first second follows the last second of the month before.
+TEST(ClockReadings, EveryMonthFrom1601To30827FollowsTheCalendar) {
+    const auto monthDays = [](int year, int month) {
+        static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+        return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+    };
+    // Days from 1 January 1601 to 30 December 1899, where the count is zero.
+    std::int64_t day = 0;
+    for (int year = 1601; year < 1899; ++year)
+        for (int month = 1; month <= 12; ++month) day -= monthDays(year, month);
+    for (int month = 1; month < 12; ++month) day -= monthDays(1899, month);
+    day -= 29;
+    int wrong = 0;
+    for (int year = 1601; year <= 30827; ++year) {
+        for (int month = 1; month <= 12; ++month) {
+            const int last = monthDays(year, month);
+            const bool right = WholeSeconds({year, month, 1, 0, 0, 0}) == day * 86400 &&
+                               WholeSeconds({year, month, last, 23, 59, 59}) == (day + last) * 86400 - 1;
+            if (!right && ++wrong <= 5) ADD_FAILURE() << year << "-" << month;
+            day += last;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(HotKeyThrottle, HeldKeysRepeatOnlyAfterMoreThanTwoWholeSeconds) {
     // Every tick of a held press, at instants whose automation dates are not exact in binary:
     // within the same second nothing repeats; at exactly 2 s neither; at 3 s once.
@@ -173,6 +200,17 @@ TEST(ConnectThrottle, RetriesAFailedConnectOnlyAfterMoreThanTwoSeconds) {
     p.formPlatform.AdvanceSeconds(1);
     p.form.Timer1_Timer();
     EXPECT_EQ(attempts(), 2);
+}
+
+TEST(ConnectThrottle, TheFirstTickThreeSecondsAfterTheEpochRetriesAtOnce) {
+    Program p;
+    p.calendarClass.creatable = false;
+    p.formPlatform.now = {1899, 12, 30, 0, 0, 3};
+    p.form.Load();
+    p.log.clear();
+    p.form.Timer1_Timer();
+    EXPECT_EQ(p.Calls({"CreateCalendar"}).size(), 1u);
+    EXPECT_EQ(p.form.LastConnectTime(), 3);
 }
 
 TEST(IdleTick, QueriesFourKeysReadsTheClockTwiceAndCallsNothingElse) {
@@ -336,6 +374,17 @@ TEST(DayIcon, FileNameAtTheRootOfADriveKeepsTheDoubledBackslash) {
     p.formPlatform.folder = u"C:\\";
     p.form.setIcon();
     EXPECT_EQ(p.Calls({"LoadPicture"}), (Lines{"LoadPicture(C:\\\\icons\\quorvex17.ico)"}));
+}
+
+TEST(MessageBoxTicks, OnTheFirstOfAMonthTheFirstTickLoadsThatDaysIcon) {
+    Program p;
+    p.formPlatform.otherCopy = true;
+    p.formPlatform.now = {2027, 1, 1, 0, 0, 30};
+    p.form.Load();
+    p.log.clear();
+    p.form.Timer1_Timer();
+    EXPECT_EQ(p.form.IconDay(), 1);
+    EXPECT_EQ(p.Calls({"LoadPicture"}), (Lines{"LoadPicture(C:\\Tools\\icons\\quorvex1.ico)"}));
 }
 
 TEST(MessageBoxTicks, QueryNoKeyLoadTheDayIconAndConnectOnce) {

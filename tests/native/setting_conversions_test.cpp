@@ -30,7 +30,18 @@ void PrintTo(const BooleanCase& c, std::ostream* os) { *os << fakes::Quoted(c.te
 
 class ToBooleanTable : public ::testing::TestWithParam<BooleanCase> {};
 
-TEST_P(ToBooleanTable, Converts) { EXPECT_EQ(ToBoolean(GetParam().text), GetParam().expected); }
+// The same text as a slice of a longer one: nothing past its end is read.
+std::u16string_view Sliced(std::u16string& holder, const std::u16string& text, std::u16string_view after) {
+    holder = text + std::u16string(after);
+    return std::u16string_view(holder).substr(0, text.size());
+}
+
+TEST_P(ToBooleanTable, Converts) {
+    EXPECT_EQ(ToBoolean(GetParam().text), GetParam().expected);
+    std::u16string holder;
+    for (const std::u16string_view after : {u"9", u"x", u".", u"e1"})
+        EXPECT_EQ(ToBoolean(Sliced(holder, GetParam().text, after)), GetParam().expected) << "followed by " << fakes::Quoted(after);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ToBooleanTable,
@@ -50,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BooleanCase{u"1.", true}, BooleanCase{u".", std::nullopt},
                       BooleanCase{u"\u0661", std::nullopt},  // an Arabic-Indic digit one
                       BooleanCase{std::u16string(65, u'1'), std::nullopt},
+                      BooleanCase{std::u16string(64, u'0'), false}, BooleanCase{u"0.x", std::nullopt},
+                      BooleanCase{u"xrue", std::nullopt}, BooleanCase{u"xalse", std::nullopt},
+                      BooleanCase{u"0e1x", std::nullopt},
                       // Blanks do not count towards the length limit; an underflow is zero.
                       BooleanCase{std::u16string(40, u' ') + u"0" + std::u16string(40, u' '), false},
                       BooleanCase{u"1e-400", false}, BooleanCase{u"-0.001e-999", false},
@@ -64,7 +78,12 @@ void PrintTo(const NumberCase& c, std::ostream* os) { *os << fakes::Quoted(c.tex
 
 class ToNumberTable : public ::testing::TestWithParam<NumberCase> {};
 
-TEST_P(ToNumberTable, Converts) { EXPECT_EQ(ToNumber(GetParam().text), GetParam().expected); }
+TEST_P(ToNumberTable, Converts) {
+    EXPECT_EQ(ToNumber(GetParam().text), GetParam().expected);
+    std::u16string holder;
+    for (const std::u16string_view after : {u"9", u"x", u".", u"e1"})
+        EXPECT_EQ(ToNumber(Sliced(holder, GetParam().text, after)), GetParam().expected) << "followed by " << fakes::Quoted(after);
+}
 
 INSTANTIATE_TEST_SUITE_P(Texts, ToNumberTable,
                          ::testing::Values(NumberCase{u"1", 1.0}, NumberCase{u"1.0", 1.0},
@@ -74,6 +93,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, ToNumberTable,
                                            NumberCase{u"1E0", 1.0}, NumberCase{u"True", std::nullopt},
                                            NumberCase{u"1e", std::nullopt}, NumberCase{u"1x", std::nullopt},
                                            NumberCase{u"--1", std::nullopt}, NumberCase{u"0x10", std::nullopt},
+                                           // Junk after the point, the exponent's letter or its digits.
+                                           NumberCase{u"1.x", std::nullopt}, NumberCase{u"1ex", std::nullopt},
+                                           NumberCase{u"1e5x", std::nullopt}, NumberCase{u"1e+", std::nullopt},
                                            NumberCase{std::u16string(64, u'0'), 0.0},
                                            NumberCase{std::u16string(63, u'0') + u"1", 1.0},
                                            NumberCase{std::u16string(64, u'0') + u"1", std::nullopt},

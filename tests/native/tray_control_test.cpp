@@ -49,6 +49,22 @@ TEST(TrayRecord, AddFillsEveryFieldOfTheFirstRecordForm) {
     // Its 88-byte size in a 32-bit process is asserted where the record meets Windows.
 }
 
+TEST(TrayRecord, TheDeleteAtATeardownBeforeAnyAddCarriesAnEmptyRecord) {
+    Control c;
+    c.tray.OnDestroyed();
+    ASSERT_EQ(c.platform.shellCalls.size(), 1u);
+    const NotifyIconRecord& r = c.platform.shellCalls[0].record;
+    EXPECT_EQ(c.platform.shellCalls[0].message, kNimDelete);
+    EXPECT_EQ(r.cbSize, 0u);
+    EXPECT_EQ(r.hWnd, 0u);
+    EXPECT_EQ(r.uID, 0u);
+    EXPECT_EQ(r.uFlags, 0u);
+    EXPECT_EQ(r.uCallbackMessage, 0u);
+    EXPECT_EQ(r.hIcon, 0u);
+    const char empty[64] = {};
+    EXPECT_EQ(std::memcmp(r.szTip, empty, 64), 0);
+}
+
 TEST(TrayRecord, IdsFollowTheSameSequenceEveryRun) {
     Control a, b;
     for (Control* c : {&a, &b}) {
