@@ -2,7 +2,8 @@
 # Runs every test: installs what is missing, builds the presets, runs the native unit tests (plain
 # and under the sanitizers) and the Windows tests (the Win32 layer, end to end, the installer)
 # under Wine: the 64-bit build under the machine's own Wine and the 32-bit release build under
-# emulated 32-bit Wine, both at once, each Wine test in a prefix, display and wineserver of its own.
+# emulated 32-bit Wine, both at once, each Wine test in a prefix, display and wineserver of its own;
+# beside them each fuzz target for a few seconds (tools/fuzz.sh).
 #
 # usage: tools/test.sh [--quick]
 #   --quick  the inner loop: the native unit tests, the same under the sanitizers, and the 64-bit
@@ -44,6 +45,7 @@ for preset in "${presets[@]}"; do
     cmake --build --preset "$preset" -j "$jobs"
   fi
 done
+if [[ -z $quick ]]; then bash tools/fuzz.sh --build-only; fi
 echo "test.sh: building took $(( SECONDS - build_start )) s"
 
 # The presets' tests run side by side, each ctest with as many jobs as there are cores: most of
@@ -58,6 +60,12 @@ for preset in "${presets[@]}"; do
   pids[$preset]=$!
 done
 
+# The fuzz targets, one after another on one core, beside the ctests.
+if [[ -z $quick ]]; then
+  timed bash tools/fuzz.sh --seconds 3 >"$logs/fuzz.log" 2>&1 &
+  fuzz_pid=$!
+fi
+
 status=0
 for preset in "${presets[@]}"; do
   if wait "${pids[$preset]}"; then
@@ -69,6 +77,15 @@ for preset in "${presets[@]}"; do
   fi
   grep "^test.sh: 'ctest" "$logs/$preset.log" || true
 done
+if [[ -z $quick ]]; then
+  if wait "$fuzz_pid"; then
+    grep "^fuzz: \|^test.sh: " "$logs/fuzz.log"
+  else
+    status=1
+    echo "test.sh: fuzz FAILED; its log ($logs/fuzz.log):"
+    cat "$logs/fuzz.log"
+  fi
+fi
 # The release check (two clean builds compared byte for byte, then a signed build) comes after
 # the Wine tests: two more builds beside them would starve the programs under test on a 2-core
 # machine and turn their deadlines into luck.
