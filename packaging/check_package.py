@@ -7,6 +7,7 @@ import sys
 import xml.etree.ElementTree as ET
 import zipfile
 
+from checks import check, summary
 from pe_resources import RT_MANIFEST, RT_VERSION, PeFile, version_info
 
 TOP = "QuorvexV3_SysTray/"
@@ -19,13 +20,6 @@ SUPPORTED_OS = {
     "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}": "Windows 10 and 11",
 }
 
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what)
-    if not condition:
-        failures.append(what)
 
 
 def check_zip(path):
@@ -102,8 +96,7 @@ def main():
     check_program(check_zip(args.zip), args)
     if args.installer:
         check_installer(args.installer, args)
-    print(f"{len(failures)} failure(s)" if failures else "package checked")
-    return 1 if failures else 0
+    return summary("package checked")
 
 
 if __name__ == "__main__":

@@ -16,15 +16,7 @@ import zipfile
 import jsonschema
 
 import scoop_manifest
-
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what)
-    if not condition:
-        failures.append(what)
-    return condition
+from checks import check, summary
 
 
 def main():
@@ -87,8 +79,7 @@ def main():
           f"autoupdate's hashes come from the release's SHA256SUMS ({hash_url})")
     check("url" in document.get("checkver", {}) and "regex" in document.get("checkver", {}),
           "checkver reads the version from the download location")
-    print(f"{len(failures)} failure(s)" if failures else "Scoop manifest checked")
-    return 1 if failures else 0
+    return summary("Scoop manifest checked")
 
 
 if __name__ == "__main__":

@@ -19,6 +19,7 @@ import time
 import jsonschema
 import yaml
 
+from checks import check, summary
 from pe_resources import RT_VERSION, PeFile, version_info
 
 KINDS = {"version": "{}.yaml", "installer": "{}.installer.yaml", "defaultLocale": "{}.locale.en-US.yaml"}
@@ -30,14 +31,6 @@ SCOPE_RECORDED = {"user": "CurrentUser", "machine": "AllUsers"}
 SETUP_CODE = "QuorvexV3_SysTray"
 URLS = {"PublisherUrl": "publisher_url", "PackageUrl": "package_url", "LicenseUrl": "license_url"}
 
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what)
-    if not condition:
-        failures.append(what)
-    return condition
 
 
 def load(args):
@@ -164,8 +157,7 @@ def main():
         check(bool(named) and all({k: e[k] for k in wrote} == wrote for e in named) and
               all(k in wrote for k in ("DisplayName", "Publisher", "DisplayVersion", "ProductCode")),
               f"the installer, recorded as {scope}, wrote the Apps entry the manifest names ({wrote})")
-    print(f"{len(failures)} failure(s)" if failures else "manifests checked")
-    return 1 if failures else 0
+    return summary("manifests checked")
 
 
 if __name__ == "__main__":

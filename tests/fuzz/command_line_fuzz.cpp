@@ -7,7 +7,7 @@
 
 namespace {
 
-using quorvex::fuzz::Printable;
+using quorvex::fakes::Printable;
 using Lines = std::vector<std::string>;
 
 std::string Joined(const Lines& lines) {

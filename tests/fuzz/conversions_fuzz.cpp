@@ -3,13 +3,14 @@
 #include <bit>
 #include <cmath>
 
+#include "fakes.h"
 #include "fuzz_input.h"
 #include "nearest_double.h"
 #include "setting_conversions.h"
 
 namespace {
 
-using quorvex::fuzz::Printable;
+using quorvex::fakes::Printable;
 
 std::string Bits(std::optional<double> value) {
     if (!value) return "none";

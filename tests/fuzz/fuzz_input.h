@@ -37,21 +37,6 @@ private:
     std::size_t at_ = 0;
 };
 
-// Text for a message: ASCII as it is, every other character as \uXXXX.
-inline std::string Printable(std::u16string_view text) {
-    std::string out;
-    for (const char16_t c : text) {
-        if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04X", static_cast<unsigned>(c));
-            out += buffer;
-        }
-    }
-    return out;
-}
-
 // A broken rule: said on stderr, then abort, so that libFuzzer keeps the input.
 [[noreturn]] inline void Broken(const char* rule, const std::string& detail) {
     std::fprintf(stderr, "RULE BROKEN: %s: %s\n", rule, detail.c_str());

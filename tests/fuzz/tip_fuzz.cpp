@@ -9,7 +9,7 @@
 
 namespace {
 
-using quorvex::fuzz::Printable;
+using quorvex::fakes::Printable;
 
 std::string Hex(std::string_view bytes) {
     std::string out;

@@ -10,7 +10,7 @@
 
 namespace {
 
-using quorvex::fuzz::Printable;
+using quorvex::fakes::Printable;
 
 // The capitals that the program keeps: those in ASCII and Latin-1 (so not the capital of y with
 // diaeresis, U+0178, nor of the micro sign, U+039C).

@@ -8,13 +8,6 @@
 #include <stdexcept>
 
 namespace quorvex::winebed {
-namespace {
-
-constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr wchar_t kRunValueName[] = L"QuorvexV3_SysTray";
-constexpr wchar_t kProgramFile[] = L"QuorvexV3_SysTray.exe";
-// Installers run at most a few seconds; a loaded machine under Wine may take much longer.
-constexpr milliseconds kInstallerDeadline{90000};
 
 std::wstring KnownFolder(REFKNOWNFOLDERID id) {
     PWSTR path = nullptr;
@@ -23,6 +16,12 @@ std::wstring KnownFolder(REFKNOWNFOLDERID id) {
     CoTaskMemFree(path);
     return out;
 }
+
+namespace {
+
+constexpr wchar_t kProgramFile[] = L"QuorvexV3_SysTray.exe";
+// Installers run at most a few seconds; a loaded machine under Wine may take much longer.
+constexpr milliseconds kInstallerDeadline{90000};
 
 std::optional<std::wstring> ReadString(HKEY hive, const wchar_t* key, const wchar_t* name) {
     DWORD bytes = 0;

@@ -5,12 +5,19 @@
 
 #include "qvx_testbed.h"
 
+#include <shlobj.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace quorvex::winebed {
 
+// A shell folder (FOLDERID_...) of this user; throws std::runtime_error when the shell has none.
+std::wstring KnownFolder(REFKNOWNFOLDERID id);
+
+inline constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr wchar_t kRunValueName[] = L"QuorvexV3_SysTray";
 inline constexpr wchar_t kProductName[] = L"Quorvex System Tray";
 inline constexpr wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QuorvexV3_SysTray";
 

@@ -69,14 +69,6 @@ std::wstring WindowsFolder() {
     return folder;
 }
 
-std::wstring KnownFolder(REFKNOWNFOLDERID id) {
-    PWSTR path = nullptr;
-    if (FAILED(SHGetKnownFolderPath(id, 0, nullptr, &path))) throw std::runtime_error("no known folder");
-    std::wstring out(path);
-    CoTaskMemFree(path);
-    return out;
-}
-
 Package::Package(const wchar_t* variable)
     : path(PathFromEnvironment(variable)), productCode(PackageProperty(path, L"ProductCode")),
       version(PackageProperty(path, L"ProductVersion")) {}

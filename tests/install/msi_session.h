@@ -19,15 +19,12 @@ namespace quorvex::winebed {
 inline constexpr wchar_t kCalendarOption[] = L"OptionCtrlShiftC";
 // Where the package keeps the choices made at install (AUTOSTART, INSTALLFOLDER) for upgrades.
 inline constexpr wchar_t kRememberedKey[] = L"Software\\QuorvexV3_SysTray";
-inline constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-inline constexpr wchar_t kRunValueName[] = L"QuorvexV3_SysTray";
 inline constexpr DWORD kSuccess = ERROR_SUCCESS;
 inline constexpr DWORD kFailed = ERROR_INSTALL_FAILURE;  // 1603
 inline constexpr bool k64Bit = sizeof(void*) == 8;
 
 bool UnderWine();
 std::wstring WindowsFolder();
-std::wstring KnownFolder(REFKNOWNFOLDERID id);
 
 // HKLM as this test's architecture sees it, or as the other one does (64-bit Windows keeps a
 // 32-bit program's HKLM\Software under WOW6432Node).

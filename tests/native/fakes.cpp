@@ -10,8 +10,8 @@ std::string ToAscii(std::u16string_view text) {
     return out;
 }
 
-std::string Quoted(std::u16string_view text) {
-    std::string out = "\"";
+std::string Printable(std::u16string_view text) {
+    std::string out;
     for (char16_t c : text) {
         if (c >= 0x20 && c < 0x7F) {
             out += static_cast<char>(c);
@@ -21,8 +21,10 @@ std::string Quoted(std::u16string_view text) {
             out += buffer;
         }
     }
-    return out + "\"";
+    return out;
 }
+
+std::string Quoted(std::u16string_view text) { return "\"" + Printable(text) + "\""; }
 
 std::string QuotedOrMissing(const std::optional<std::u16string>& text) { return text ? Quoted(*text) : "missing"; }
 

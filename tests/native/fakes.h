@@ -22,7 +22,9 @@ namespace quorvex::fakes {
 using Log = std::vector<std::string>;
 
 std::string ToAscii(std::u16string_view text);  // every other character as "?"
-// For GoogleTest's printers: the text quoted, with every other character as \uXXXX.
+// ASCII as it is, every other character as \uXXXX (for messages and GoogleTest's printers);
+// Quoted puts it in double quotes.
+std::string Printable(std::u16string_view text);
 std::string Quoted(std::u16string_view text);
 std::string QuotedOrMissing(const std::optional<std::u16string>& text);  // "missing" for none
 std::string Hex(HResult hr);
