@@ -16,6 +16,20 @@
 
 using namespace quorvex::winebed;
 
+namespace {
+
+// The release installed, whole, and the older version nowhere: one product, not two side by side.
+void CheckReleaseAlone(Session& s, const MachineInstall& install) {
+    CHECK(!s.older.Installed());
+    CHECK(!KeyExists(s.older.UninstallKey()));
+    CHECK(s.release.Installed());
+    CHECK_EQ(ReadString(s.release.UninstallKey(), L"DisplayVersion"), std::optional<std::wstring>{s.release.version});
+    CheckInstalledFiles(install);
+    CHECK_EQ(RunValue(), std::optional<std::wstring>{install.RunCommand()});
+}
+
+}  // namespace
+
 QVX_TEST(silent_install_for_everyone_then_uninstall_by_product_code_over_a_running_copy_leaves_nothing_of_ours) {
     Session s;
     const MachineInstall install;
@@ -115,13 +129,7 @@ QVX_TEST(upgrade_from_an_older_version_over_a_running_copy_leaves_one_copy_and_t
         CHECK_EQ(old.ExitCode(), std::optional<DWORD>{0});
         CHECK(s.DeletedIconOf(oldIcon->owner));
         CHECK(run.log.find("closing the running copy") != std::string::npos);
-        // One product: the older one replaced, not beside it.
-        CHECK(!s.older.Installed());
-        CHECK(!KeyExists(s.older.UninstallKey()));
-        CHECK(s.release.Installed());
-        CHECK_EQ(ReadString(s.release.UninstallKey(), L"DisplayVersion"), std::optional<std::wstring>{s.release.version});
-        CheckInstalledFiles(install);
-        CHECK_EQ(RunValue(), std::optional<std::wstring>{install.RunCommand()});
+        CheckReleaseAlone(s, install);
 
         if (c.startsAgain) {
             std::optional<WindowInfo> main;
@@ -149,12 +157,7 @@ QVX_TEST(a_downgrade_is_refused_with_1603_and_changes_nothing) {
     // The verbose log names the newer product found (Windows also logs the launch condition's
     // message; Wine 8 does not).
     CHECK(run.log.find("WIX_DOWNGRADE_DETECTED = " + Narrow(s.release.productCode)) != std::string::npos);
-    CHECK(!s.older.Installed());
-    CHECK(!KeyExists(s.older.UninstallKey()));
-    CHECK(s.release.Installed());
-    CHECK_EQ(ReadString(s.release.UninstallKey(), L"DisplayVersion"), std::optional<std::wstring>{s.release.version});
-    CheckInstalledFiles(install);
-    CHECK_EQ(RunValue(), std::optional<std::wstring>{install.RunCommand()});
+    CheckReleaseAlone(s, install);
 }
 
 QVX_TEST(the_same_package_again_repairs_what_is_missing) {
