@@ -124,7 +124,7 @@ def rebuild(msi, tmp, out, env):
             with open(path, "wb") as f:
                 f.write(subprocess.run(["msiinfo", "extract", msi, stream], check=True, capture_output=True).stdout)
             args += ["-a", stream, path]
-    subprocess.run(["faketime", env["QVX_FROZEN"], "msibuild", out, *args], check=True, env=env, cwd=folder)
+    subprocess.run(["msibuild", out, *args], check=True, env=env, cwd=folder)
 
 
 def main():
@@ -166,11 +166,16 @@ def main():
         package_code = guid(uuid.uuid5(UPGRADE_CODE, "Package/" + inputs_digest(tmp) + "/" + repr(sorted(defines.items()))))
         built = os.path.join(tmp, "package.msi")
         wxs = "package.wxs"
-        # wixl and msibuild date the summary from the clock: a frozen one, at --epoch.
+        # wixl and msibuild date the summary from the clock: a frozen one, at --epoch. libfaketime
+        # is preloaded directly: an absolute time without "@" stops its clock there. The faketime
+        # wrapper ran the clock from a whole-second offset (a second could tick over in a run) and
+        # left named semaphores behind in /dev/shm, on which a later wrapper that drew the same
+        # process id failed.
         frozen = datetime.datetime.fromtimestamp(a.epoch, datetime.timezone.utc).strftime("%Y-%m-%d %H:%M:%S")
-        env = dict(os.environ, SOURCE_DATE_EPOCH=str(a.epoch))
+        env = dict(os.environ, SOURCE_DATE_EPOCH=str(a.epoch), LD_PRELOAD="/usr/$LIB/faketime/libfaketime.so.1",
+                   FAKETIME=frozen, FAKETIME_DONT_FAKE_MONOTONIC="1")
         variables = [x for k, v in defines.items() for x in ("-D", f"{k}={v}")]
-        subprocess.run(["faketime", frozen, "wixl", "--arch", arch["wixl"], "-o", built, *variables, wxs, "icons.wxs"],
+        subprocess.run(["wixl", "--arch", arch["wixl"], "-o", built, *variables, wxs, "icons.wxs"],
                        check=True, env=env, cwd=tmp)
         queries = [
             # wixl 0.101 takes no Condition inside a Component.
@@ -214,10 +219,10 @@ def main():
         ]
         for query in queries:
             subprocess.run(["msibuild", built, "-q", query], check=True)
-        subprocess.run(["faketime", frozen, "msibuild", built, "-s", f"{a.product} {a.version} ({arch['text']})",
+        subprocess.run(["msibuild", built, "-s", f"{a.product} {a.version} ({arch['text']})",
                         a.publisher, arch["template"], package_code], check=True, env=env)
         result = os.path.join(tmp, "result.msi")
-        rebuild(built, tmp, result, dict(env, QVX_FROZEN=frozen))
+        rebuild(built, tmp, result, env)
         shutil.move(result, a.out)
 
 
