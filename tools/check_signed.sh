@@ -8,7 +8,7 @@
 set -euo pipefail
 dist=$1 cert=$2 work=$3
 failures=0
-source "$(dirname "$0")/../testbed/wine_loader.sh"
+source "$(dirname "$0")/../tests/testbed/wine_loader.sh"
 
 verify() {  # verify WHAT FILE EXPECT(ok|fail)
   local out rc=0

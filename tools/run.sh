@@ -8,12 +8,12 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 bash tools/setup.sh --without-wine32
-source testbed/wine_loader.sh
+source tests/testbed/wine_loader.sh
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 -j "$(nproc)" --target QuorvexV3_SysTray QuorvexSubstitute
 
 state=$root/build/run
-bed() { bash "$root/testbed/winebed.sh" --state "$state" "$@"; }
+bed() { bash "$root/tests/testbed/winebed.sh" --state "$state" "$@"; }
 program_pid=
 
 # The Windows programs of the prefix, "pid name" a line: Wine's loader processes whose environment
@@ -56,7 +56,7 @@ finish() {
   done < <(prefix_programs)
   if [[ ${#others[@]} -gt 0 ]]; then
     echo "Left running for what you started there (${others[*]}): the prefix $WINEPREFIX on display $DISPLAY."
-    echo "To end it and them: bash testbed/winebed.sh --state build/run cleanup (tools/run.sh does so on its next start)."
+    echo "To end it and them: bash tests/testbed/winebed.sh --state build/run cleanup (tools/run.sh does so on its next start)."
   else
     bed cleanup >/dev/null 2>&1
   fi
@@ -81,7 +81,7 @@ Running QuorvexV3_SysTray.exe (64-bit build) under Wine, prefix $WINEPREFIX, dis
 Its icon, today's day of the month, sits in the "Wine System Tray" window at the top left of
 display $DISPLAY. Left click: the substitute calendar shows itself; right click: the menu.
 Ctrl+Shift+C asks for the calendar too. To see the display without a screen of your own:
-  bash testbed/winebed.sh --state build/run screenshot screenshot.png
+  bash tests/testbed/winebed.sh --state build/run screenshot screenshot.png
 To start another program in this prefix: WINEPREFIX=$WINEPREFIX DISPLAY=$DISPLAY $qvx_wine notepad
 Stop with Ctrl+C here (or choose "Close Quorvex" in the icon's menu).
 Wine's errors and warnings while the program runs: $log

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, as root on Debian 12, every package the project needs; only what is missing.
 # Leaves wine32 as it is: the project starts the machine's Wine through its 64-bit loader, by
-# path (testbed/wine_loader.sh), never through /usr/bin/wine, which takes the 32-bit loader when
+# path (tests/testbed/wine_loader.sh), never through /usr/bin/wine, which takes the 32-bit loader when
 # wine32 is installed.
 #
 # usage: setup.sh [--without-wine32]

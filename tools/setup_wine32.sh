@@ -9,7 +9,7 @@
 set -euo pipefail
 
 root=${QVX_WINE32_ROOT:-/var/cache/quorvex-wine32/root}
-in_root_sh=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../testbed/in_root.sh
+in_root_sh=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../tests/testbed/in_root.sh
 cache=$(dirname "$root")
 entry=qvx-i386
 # With P, Debian's QEMU expects its own name to end in -binfmt-P.
@@ -30,7 +30,7 @@ recipe="bookworm minbase; ${packages[*]}; backports: ${backports_packages[*]}; v
 say() { echo "setup_wine32: $*"; }
 die() { echo "setup_wine32: $*" >&2; exit 1; }
 
-# A command in the root, with a clean environment (testbed/in_root.sh: nothing stays mounted).
+# A command in the root, with a clean environment (tests/testbed/in_root.sh: nothing stays mounted).
 in_root() {
   local dir=$1; shift
   bash "$in_root_sh" "$dir" -- env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \

@@ -5,7 +5,7 @@
 # runs with both shortcuts on, connected to the substitute calendar; qvx_hotkey_recall.exe does the
 # typing and the counting inside the prefix.
 #
-# usage: tools/bench/hotkey_recall.sh BUILD_DIR [--taps N] [--typing S] [--program EXE] [--state DIR]
+# usage: benchmarks/hotkey_recall.sh BUILD_DIR [--taps N] [--typing S] [--program EXE] [--state DIR]
 #   BUILD_DIR  a win64 tree (the benchmarks are built there when missing)
 #   --taps     taps of each length (30); --typing: seconds of typing (60)
 #   --program  another build's QuorvexV3_SysTray.exe to measure instead, such as an older commit's

@@ -3,7 +3,7 @@
 # program) after 30 s idle, the program against the bare comparator with a tray icon, in
 # alternating rounds; and the calendar server's, while the program is connected to it.
 #
-# usage: tools/bench/idle_memory.sh BUILD_DIR [--rounds N] [--idle SECONDS] [--state DIR]
+# usage: benchmarks/idle_memory.sh BUILD_DIR [--rounds N] [--idle SECONDS] [--state DIR]
 set -euo pipefail
 source "$(dirname "$(readlink -f "$0")")/bench_common.sh"
 

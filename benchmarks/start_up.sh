@@ -3,7 +3,7 @@
 # bare comparator with an icon (qvx_bare_timer.exe --icon), started alternately; the calendar
 # server is kept running throughout. The timing is done by qvx_start_up.exe inside the prefix.
 #
-# usage: tools/bench/start_up.sh BUILD_DIR [--runs N] [--state DIR]
+# usage: benchmarks/start_up.sh BUILD_DIR [--runs N] [--state DIR]
 #   BUILD_DIR  a win64 tree (the benchmarks are built there when missing)
 #   --runs     starts of each (15); --state: the test bed's directory (build/bench-winebed)
 set -euo pipefail

@@ -4,7 +4,7 @@
 # two copies run the same code, so their difference is what the measurement cannot tell apart.
 # All three are restarted every round, which gives their timers new phases.
 #
-# usage: tools/bench/idle_together.sh BUILD_DIR [--rounds N] [--window SECONDS] [--state DIR]
+# usage: benchmarks/idle_together.sh BUILD_DIR [--rounds N] [--window SECONDS] [--state DIR]
 #   BUILD_DIR  a win64 tree (the benchmarks are built there when missing)
 #   --rounds   rounds (6); --window: measured seconds per round (40);
 #   --state    the test bed's directory (build/bench-winebed)

@@ -5,7 +5,7 @@
 # and the percentiles are done by qvx_hotkey_latency.exe inside the prefix, on the same clock as
 # the journal (GetTickCount64).
 #
-# usage: tools/bench/hotkey_latency.sh BUILD_DIR [--presses N] [--state DIR]
+# usage: benchmarks/hotkey_latency.sh BUILD_DIR [--presses N] [--state DIR]
 #   BUILD_DIR  a win64 tree (the benchmarks are built there when missing)
 #   --presses  presses to time (50); --state: the test bed's directory (build/bench-winebed)
 set -euo pipefail

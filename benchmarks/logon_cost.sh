@@ -4,8 +4,8 @@
 # comparator (qvx_bare_timer.exe --icon FILE), started alternately. Windows rates a program
 # started at logon by these two ("Startup impact"; "Low" is under 300 ms and under 300 KB).
 #
-# usage: tools/bench/logon_cost.sh BUILD_DIR [--runs N] [--root ROOT] [--state DIR]
-#   BUILD_DIR  a built win64 tree with tools/bench in it (this script builds nothing), or with
+# usage: benchmarks/logon_cost.sh BUILD_DIR [--runs N] [--root ROOT] [--state DIR]
+#   BUILD_DIR  a built win64 tree with benchmarks in it (this script builds nothing), or with
 #              --root a win32 tree, run under the emulated 32-bit Wine in ROOT
 #              (/var/cache/quorvex-wine32/root): QEMU's processor time, not a Windows PC's
 #   --runs     starts of each (10); --state: the test bed's directory (build/bench-winebed)

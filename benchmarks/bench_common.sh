@@ -3,9 +3,9 @@
 # wineserver of the bed's own prefix with the programs in it (winebed.sh cleanup).
 
 bench_dir=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
-repo=$(readlink -f "$bench_dir/../..")
-winebed=$repo/testbed/winebed.sh
-source "$repo/testbed/wine_loader.sh"
+repo=$(readlink -f "$bench_dir/..")
+winebed=$repo/tests/testbed/winebed.sh
+source "$repo/tests/testbed/wine_loader.sh"
 
 # How to run Wine: the machine's own, or, when a script sets bench_root before bench_prepare, the
 # emulated 32-bit Wine inside that root, which sees the bed's state and the build directory at the
@@ -25,10 +25,10 @@ bench_find_programs() {
   build=$(readlink -f "$build")
   program_exe=$build/app/QuorvexV3_SysTray.exe
   substitute_exe=$build/tests/substitute_calendar/QuorvexSubstitute.exe
-  driver_exe=$build/testbed/qvx_driver.exe
-  bare_exe=$build/tools/bench/qvx_bare_timer.exe
-  latency_exe=$build/tools/bench/qvx_hotkey_latency.exe
-  recall_exe=$build/tools/bench/qvx_hotkey_recall.exe
+  driver_exe=$build/tests/testbed/qvx_driver.exe
+  bare_exe=$build/benchmarks/qvx_bare_timer.exe
+  latency_exe=$build/benchmarks/qvx_hotkey_latency.exe
+  recall_exe=$build/benchmarks/qvx_hotkey_recall.exe
   local exe missing=
   for exe in "$program_exe" "$substitute_exe" "$driver_exe" "$bare_exe" "$latency_exe" "$recall_exe"; do
     [[ -f $exe ]] || missing=1
@@ -63,7 +63,7 @@ bench_start_bed() {
   local root_args=()
   if [[ -n $bench_root ]]; then
     root_args=(--root "$bench_root" --bind "$(dirname "$(dirname "$program_exe")")")
-    bench_wine=(bash "$repo/testbed/in_root.sh" "$bench_root" "$bench_state" "${root_args[3]}" -- wine)
+    bench_wine=(bash "$repo/tests/testbed/in_root.sh" "$bench_root" "$bench_state" "${root_args[3]}" -- wine)
   fi
   bash "$winebed" --state "$bench_state" "${root_args[@]}" setup --register "$substitute_exe" >"$bench_state/setup.log" 2>&1 \
     || { cat "$bench_state/setup.log" >&2; bench_die "test bed setup failed"; }

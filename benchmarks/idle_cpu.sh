@@ -3,7 +3,7 @@
 # against the bare comparator (the same hidden window and 110 ms timer, the same five key-state
 # queries per tick, nothing else) and the comparator with an empty tick handler.
 #
-# usage: tools/bench/idle_cpu.sh BUILD_DIR [--rounds N] [--window SECONDS] [--settle SECONDS] [--state DIR]
+# usage: benchmarks/idle_cpu.sh BUILD_DIR [--rounds N] [--window SECONDS] [--settle SECONDS] [--state DIR]
 #   BUILD_DIR  a win64 tree (the benchmarks are built there when missing)
 #   --rounds   rounds of one window per kind (8); --window: measured seconds per window (30);
 #   --settle   seconds between a program's start and its window (10); --state: the test bed's

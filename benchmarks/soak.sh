@@ -12,7 +12,7 @@
 #     release ("N/65536"); sampled with the resident set (VmRSS) every --sample simulated days.
 # Wine's GetGuiResources is not implemented, hence the traces.
 #
-# usage: tools/bench/soak.sh BUILD_DIR [--years N] [--day SECONDS] [--start 'YYYY-MM-DD hh:mm:ss']
+# usage: benchmarks/soak.sh BUILD_DIR [--years N] [--day SECONDS] [--start 'YYYY-MM-DD hh:mm:ss']
 #                            [--tz ZONE] [--sample DAYS] [--comparator yes] [--state DIR]
 # --comparator yes runs the bare comparator (qvx_bare_timer, one fixed icon) under the same clock
 # instead of the program, and --comparator day-icons the comparator doing the program's daily
