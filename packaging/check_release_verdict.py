@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Checks tools/package.sh's verdict (release_verdict.py) as package.sh runs it: a table of
-download addresses, each without and with --draft, and the build's own arguments file, which names
-the default address. Prints each failure; exits 1 if there was one.
+download addresses, each without and with --draft, and the project's default address in an
+arguments file like the build's. Prints each failure; exits 1 if there was one.
 
-    check_release_verdict.py ARGS_FILE"""
+    check_release_verdict.py DEFAULT_URL"""
 import os
 import subprocess
 import sys
+import tempfile
 
 from checks import check, summary
 
@@ -48,10 +49,14 @@ def main():
         for draft in (False, True):
             arguments = [f"--url={url}"] + (["--draft"] if draft else [])
             expect(arguments, refused, draft, f"{url}{' --draft' if draft else ''}")
-    # The build's own arguments, as package.sh passes them, name the default: a placeholder.
-    args_file = sys.argv[1]
-    expect(["@" + args_file], True, False, f"the build's default ({args_file})")
-    expect(["@" + args_file, "--draft"], True, True, f"the build's default ({args_file}) --draft")
+    # The default, in an arguments file with the build's other options, as package.sh passes it.
+    default = sys.argv[1]
+    with tempfile.TemporaryDirectory() as tmp:
+        args_file = os.path.join(tmp, "winget.args")
+        with open(args_file, "w", encoding="utf-8") as f:
+            f.write(f"--url={default}\n--id=QuorvexV3.SysTray\n--version=3.0.0\n--product=Quorvex System Tray\n")
+        expect(["@" + args_file], True, False, f"the default, {default}")
+        expect(["@" + args_file, "--draft"], True, True, f"the default, {default}, --draft")
     return summary("package.sh's verdict checked")
 
 
