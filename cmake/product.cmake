@@ -9,5 +9,6 @@ set(QVX_LICENSE "MIT")
 set(QVX_WINGET_ID "QuorvexV3.SysTray")
 # Where a release's installers are published; the manifests name each one's address under it.
 # The default is a placeholder: set the real place when building a release.
-set(QVX_DOWNLOAD_URL "https://example.com/QuorvexV3_SysTray/releases/${PROJECT_VERSION}"
+set(QVX_PLACEHOLDER_DOWNLOAD_URL "https://example.com/QuorvexV3_SysTray/releases/${PROJECT_VERSION}")
+set(QVX_DOWNLOAD_URL ${QVX_PLACEHOLDER_DOWNLOAD_URL}
     CACHE STRING "the address under which a release's installers are published")

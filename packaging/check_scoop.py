@@ -1,22 +1,60 @@
 #!/usr/bin/env python3
-"""Checks the Scoop manifest: against Scoop's published schema, and its hashes, addresses and
-layout against the ZIPs. Prints each failure; exits 1 if there was one.
+"""Checks the Scoop manifest: against Scoop's published schema, its hashes, addresses and layout
+against the ZIPs, and that checkver and autoupdate find a newer release published beside this
+one. Prints each failure; exits 1 if there was one.
 
     check_scoop.py --manifest FILE --schema FILE --zip FILE [--zip FILE]... @winget.args
     check_scoop.py --write --schema FILE --zip FILE... @winget.args
         (--write: checks a manifest scoop_manifest.py writes now from these ZIPs)"""
-import argparse
 import hashlib
 import json
 import os
 import sys
 import tempfile
+import urllib.parse
 import zipfile
 
 import jsonschema
 
 import scoop_manifest
+import scoop_resolver
 from checks import check, summary
+
+
+def newer_than(version):
+    """A later version than this one: the next minor release."""
+    parts = [int(p) for p in version.split(".")]
+    return ".".join(map(str, [parts[0], parts[1] + 1] + [0] * len(parts[2:])))
+
+
+def published(base, version, newer, names):
+    """What the host serves once release newer is published beside this one, as the README lays
+    out the download address BASE: (the releases' address, {url: page}). The ZIPs' own
+    addresses and SHA256SUMS are not pages."""
+    def files(v):
+        folder = base.replace(version, v)
+        return [f"{folder}/{name.replace(version, v)}" for name in names]
+
+    def links(urls):
+        return "".join(f'<a href="{urllib.parse.urlsplit(u).path}">{u.rpartition("/")[2]}</a>\n' for u in urls)
+
+    releases = (newer, version)
+    parent, _, last = base.rpartition("/")
+    if parent.endswith("/download"):
+        # A tag per release, as GitHub and Gitea publish: a page per release, the releases' list
+        # newest first, and .../latest that leads to the newest's page; nothing under .../download/.
+        root = parent[: -len("/download")]
+
+        def release(v):
+            tag = last.replace(version, v)
+            return f'<h2><a href="{urllib.parse.urlsplit(root).path}/tag/{tag}">{tag}</a></h2>\n' + links(files(v))
+        return root, {root: "".join(map(release, releases)), root + "/latest": release(newer)}
+    if last == version:
+        # A folder per release; the folder above lists the releases' ZIPs, newest first.
+        pages = {parent: links([u for v in releases for u in files(v)])}
+        pages.update({base.replace(version, v): links(files(v)) for v in releases})
+        return parent, pages
+    return base, {base: links([u for v in releases for u in files(v)])}
 
 
 def main():
@@ -77,8 +115,22 @@ def main():
     hash_url = document.get("autoupdate", {}).get("hash", {}).get("url", "")
     check(hash_url.replace("$version", a.version) == f"{base}/SHA256SUMS",
           f"autoupdate's hashes come from the release's SHA256SUMS ({hash_url})")
-    check("url" in document.get("checkver", {}) and "regex" in document.get("checkver", {}),
-          "checkver reads the version from the download location")
+
+    # Scoop's checkver and autoupdate once a newer release is published where this one is.
+    newer = newer_than(a.version)
+    names = [os.path.basename(path) for path in a.zip]
+    releases, pages = published(base, a.version, newer, names)
+    check(document.get("homepage") == (a.package_url or releases),
+          f"homepage: {a.package_url or 'without a package page, the releases at ' + releases} ({document.get('homepage')})")
+    found = scoop_resolver.checkver(document, lambda url: pages.get(url.rstrip("/")))
+    check(found == newer, f"checkver finds the newer release {newer} ({found} from {document.get('checkver')})")
+    urls, hash_url = scoop_resolver.autoupdate(document, newer)
+    newer_base = base.replace(a.version, newer)
+    for name in names:
+        arch = scoop_manifest.architecture(name)[1]
+        expected = f"{newer_base}/{name.replace(a.version, newer)}"
+        check(urls.get(arch) == expected, f"{arch}: autoupdate for {newer} downloads {expected} ({urls.get(arch)})")
+    check(hash_url == f"{newer_base}/SHA256SUMS", f"autoupdate for {newer} reads {newer_base}/SHA256SUMS ({hash_url})")
     return summary("Scoop manifest checked")
 
 

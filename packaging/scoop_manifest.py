@@ -10,9 +10,8 @@ and autoupdate from the download location.
 
 Each ZIP's URL is BASE/<file name>; its architecture comes from its name (-win64, -win32).
 autoupdate finds a later release where this one is, with the version in BASE and the file names
-replaced ($version), and its hashes in that release's SHA256SUMS; checkver reads the version
-from the newest ZIP's name on the page one level above BASE when BASE ends with the version
-(a folder per release), else on BASE itself."""
+replaced ($version), and its hashes in that release's SHA256SUMS. checkver reads the newest
+version from where releases are listed (releases_page), by the first capture of its regex."""
 import argparse
 import hashlib
 import json
@@ -37,12 +36,40 @@ def architecture(path):
     raise SystemExit(f"{path}: no -win64 or -win32 in its name")
 
 
+def literal(text):
+    """text as a regular expression that matches only it, readable in the manifest."""
+    return re.sub(r"[^\w-]", lambda m: "\\" + m.group(), text)
+
+
+def releases_page(base, version, zip_name):
+    """Where checkver looks for the newest release, and how: (homepage, checkver) for BASE
+      .../download/<tag>     a tag per release (GitHub, Gitea): the tag names the version, and
+                             .../latest leads to the newest release's page, which names its tag;
+      .../<version>          a folder per release: the folder above lists the releases, newest
+                             first, by their ZIPs' names;
+      without the version    every release's ZIPs in one folder, newest first."""
+    parent, _, last = base.rpartition("/")
+    if parent.endswith("/download") and version in last:
+        releases = parent[: -len("/download")]
+        prefix, _, suffix = last.partition(version)
+        tag = literal(prefix) + r"([\d.]+)" + literal(suffix)
+        return releases, {"url": releases + "/latest", "regex": f"/(?:tag|download)/{tag}"}
+    named = literal(zip_name).replace(literal(version), r"([\d.]+)", 1)
+    if last == version:
+        return parent, {"url": parent, "regex": named}
+    if version not in base:
+        return base, {"url": base, "regex": named}
+    raise SystemExit(f"{base}: the version {version} is neither the last folder nor a tag under .../download/: "
+                     "Scoop could not find a later release there")
+
+
 def manifest(a):
     base = a.url.rstrip("/")
     templated = base.replace(a.version, "$version")
-    listing = base[: -len(a.version)].rstrip("/") if base.endswith("/" + a.version) else base
+    zips = sorted(a.zip, key=lambda p: architecture(p)[1], reverse=True)
+    homepage, checkver = releases_page(base, a.version, os.path.basename(zips[0]))
     architectures, updates = {}, {}
-    for path in sorted(a.zip, key=lambda p: architecture(p)[1], reverse=True):
+    for path in zips:
         tag, arch = architecture(path)
         name = os.path.basename(path)
         architectures[arch] = {"url": f"{base}/{name}", "hash": sha256(path)}
@@ -51,13 +78,13 @@ def manifest(a):
     return {
         "version": a.version,
         "description": a.description,
-        "homepage": a.package_url or listing,
+        "homepage": a.package_url or homepage,
         "license": license_,
         "architecture": architectures,
         "extract_dir": FOLDER,
         "bin": PROGRAM,
         "shortcuts": [[PROGRAM, a.product]],
-        "checkver": {"url": listing, "regex": r"QuorvexV3_SysTray-([\d.]+)-win64\.zip"},
+        "checkver": checkver,
         "autoupdate": {"architecture": updates, "hash": {"url": f"{templated}/SHA256SUMS"}},
     }
 

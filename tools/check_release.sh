@@ -30,14 +30,17 @@ for clone in "$first" "$second"; do
   git -C "$clone" checkout -q --detach "$commit"
 done
 echo "reproducible: building $commit in $first and $second"
-bash "$first/tools/package.sh" >"$work/first.log" 2>&1 &
+bash "$first/tools/package.sh" --draft >"$work/first.log" 2>&1 &
 first_pid=$!
-TZ=Pacific/Kiritimati bash "$second/tools/package.sh" >"$work/second.log" 2>&1 &
+TZ=Pacific/Kiritimati bash "$second/tools/package.sh" --draft >"$work/second.log" 2>&1 &
 second_pid=$!
 status=0
 wait "$first_pid" || { echo "reproducible: the build in $first failed:"; tail -20 "$work/first.log"; status=1; }
 wait "$second_pid" || { echo "reproducible: the build in $second failed:"; tail -20 "$work/second.log"; status=1; }
 [ $status -eq 0 ] || exit 1
+# A draft says so in its last line (tools/package.sh's verdict on the placeholder address).
+tail -1 "$work/first.log" | grep -q '^package: a draft, not publishable' \
+  || { echo "reproducible: package.sh --draft did not end with its verdict:"; tail -3 "$work/first.log"; exit 1; }
 
 # What ships, and the programs before packing (a difference there names the cause best).
 files() {
@@ -77,7 +80,7 @@ export SIGN_PASSWORD=$(openssl rand -hex 16)
 openssl pkcs12 -export -inkey "$keys/key.pem" -in "$keys/cert.pem" -out "$keys/sign.pfx" -passout env:SIGN_PASSWORD
 export SIGN_PFX=$keys/sign.pfx
 echo "signed: packing $first again, signed"
-bash "$first/tools/package.sh" >"$work/signed.log" 2>&1 \
+bash "$first/tools/package.sh" --draft >"$work/signed.log" 2>&1 \
   || { echo "signed: the signed build failed:"; tail -20 "$work/signed.log"; exit 1; }
 grep -q '^package: signing with' "$work/signed.log" || { echo "signed: package.sh did not sign"; exit 1; }
 bash tools/check_signed.sh "$first/dist" "$keys/cert.pem" "$work/signed"

@@ -10,8 +10,20 @@
 # published (the manifests name it). QVX_PUBLISHER_URL, QVX_PACKAGE_URL, QVX_LICENSE_URL: the
 # publisher's, the program's and the licence's web pages, for the manifests (optional).
 # QVX_JOBS: parallel build jobs (default: all processors).
+#
+# The last line is the verdict (packaging/release_verdict.py): with the placeholder download
+# address the release is not publishable, and package.sh exits 1 unless asked for a draft.
+#
+# usage: tools/package.sh [--draft]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+draft=()
+case ${1:-} in
+  --draft) draft=(--draft) ;;
+  '') ;;
+  *) echo "usage: tools/package.sh [--draft]" >&2; exit 2 ;;
+esac
 
 bash tools/setup.sh
 
@@ -66,3 +78,4 @@ PYTHONPATH=packaging PYTHONDONTWRITEBYTECODE=1 python3 packaging/check_scoop.py 
 
 echo "package: dist/"
 find dist -type f | sort | while read -r f; do printf '  %-60s %8d bytes\n' "${f#dist/}" "$(stat -c %s "$f")"; done
+python3 packaging/release_verdict.py "${draft[@]}" "${args[@]}"
