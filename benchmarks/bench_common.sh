@@ -6,6 +6,8 @@ bench_dir=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 repo=$(readlink -f "$bench_dir/..")
 winebed=$repo/tests/testbed/winebed.sh
 source "$repo/tests/testbed/wine_loader.sh"
+# The program's main window, by whose title the driver closes it (kMainWindowTitle).
+bench_main_title=FormQuorvCaller
 
 # How to run Wine: the machine's own, or, when a script sets bench_root before bench_prepare, the
 # emulated 32-bit Wine inside that root, which sees the bed's state and the build directory at the

@@ -96,7 +96,7 @@ start_kind() {
       # Idle in the sense measured here: connected, so the tick makes no cross-process call.
       bench_launch_program "program-$round" "$bench_state/journal-$round.txt"
       pid=$launched_pid
-      title=FormQuorvCaller
+      title=$bench_main_title
       ;;
     five) bench_launch "five-$round" "$bare_exe"; pid=$launched_pid ;;
     empty) bench_launch "empty-$round" "$bare_exe" --empty; pid=$launched_pid ;;

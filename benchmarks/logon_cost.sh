@@ -96,7 +96,7 @@ measure() {
     export QVX_JOURNAL
     bench_launch "logon-program-$run" "$program_exe"
     unset QVX_JOURNAL
-    title=FormQuorvCaller
+    title=$bench_main_title
   else
     bench_launch "logon-bare-$run" "$bare_exe" --icon "$(bench_windows_path "$icon")"
     title=QvxBareTimer

@@ -83,11 +83,11 @@ int wmain(int argc, wchar_t** argv) {
         std::optional<double> p;
         std::optional<double> c;
         if (run % 2) {
-            p = TimeToIcon(tray, program, {}, L"FormQuorvCaller");
+            p = TimeToIcon(tray, program, {}, kMainTitle);
             c = TimeToIcon(tray, comparator, {L"--icon", icon}, L"QvxBareTimer");
         } else {
             c = TimeToIcon(tray, comparator, {L"--icon", icon}, L"QvxBareTimer");
-            p = TimeToIcon(tray, program, {}, L"FormQuorvCaller");
+            p = TimeToIcon(tray, program, {}, kMainTitle);
         }
         std::printf("%3d  %10.1f  %13.1f\n", run, p.value_or(-1), c.value_or(-1));
         std::fflush(stdout);

@@ -3,7 +3,9 @@
 # and under the sanitizers) and the Windows tests (the Win32 layer, end to end, the installer)
 # under Wine: the 64-bit build under the machine's own Wine and the 32-bit release build under
 # emulated 32-bit Wine, both at once, each Wine test in a prefix, display and wineserver of its own;
-# beside them each fuzz target for a few seconds (tools/fuzz.sh).
+# beside them each fuzz target for a few seconds (tools/fuzz.sh). It ends by checking that the
+# run left the working tree as it found it and that no tracked file is a build product
+# (tools/check_tree.py).
 #
 # usage: tools/test.sh [--quick]
 #   --quick  the inner loop: the native unit tests, the same under the sanitizers, and the 64-bit
@@ -18,6 +20,12 @@ case ${1:-} in
   '') ;;
   *) echo "usage: tools/test.sh [--quick]" >&2; exit 2 ;;
 esac
+
+# The tree as it is before anything runs: a developer's own uncommitted work stays theirs, and
+# only what this run changes counts against it at the end.
+logs=build/test-logs
+mkdir -p "$logs"
+python3 tools/check_tree.py snapshot "$logs/tree-at-start.txt"
 
 # Prints how long each part took, for the README's figures.
 timed() {
@@ -50,8 +58,6 @@ echo "test.sh: building took $(( SECONDS - build_start )) s"
 
 # The presets' tests run side by side, each ctest with as many jobs as there are cores: most of
 # a Wine test's time is spent waiting for the program under test. Each writes its own log.
-logs=build/test-logs
-mkdir -p "$logs"
 declare -A pids
 for preset in "${presets[@]}"; do
   options=(--preset "$preset" -j "$jobs")
@@ -92,4 +98,7 @@ fi
 if [[ -z $quick ]]; then
   timed bash tools/check_release.sh || status=1
 fi
+# Nothing this run wrote outside what .gitignore names, and no build product under version control.
+python3 tools/check_tree.py compare "$logs/tree-at-start.txt" || status=1
+python3 tools/check_tree.py products || status=1
 exit $status

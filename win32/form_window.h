@@ -1,4 +1,4 @@
-// The hidden main window "FormQuorvCaller" and the process facts that start-up and the
+// The hidden main window (titled kMainWindowTitle) and the process facts that start-up and the
 // poll timer use.
 #pragma once
 

@@ -10,7 +10,11 @@ using namespace quorvex::winebed;
 QVX_TEST(the_other_architecture_s_package_of_the_same_version_is_replaced_not_kept_beside) {
     Session s;
     const MachineInstall install;
-    const Package& other = s.otherArchitecture;
+    if (!s.otherArchitecture)
+        Note(L"no " + PathFromEnvironment(L"QVX_OTHER_MSI") + L": " +
+             EnvironmentValue(L"QVX_OTHER_BUILD_HINT").value_or(L"build the other preset first"));
+    REQUIRE(s.otherArchitecture.has_value());
+    const Package& other = *s.otherArchitecture;
     REQUIRE(other.productCode != s.release.productCode);
     REQUIRE_EQ(other.version, s.release.version);
     REQUIRE_EQ(Install(other).exitCode, std::optional<DWORD>{kSuccess});

@@ -59,6 +59,11 @@ std::optional<DWORD> Msiexec(std::vector<std::wstring> args) {
     return msiexec.ExitCode();
 }
 
+std::optional<Package> OtherArchitecturePackage() {
+    if (!EnvironmentValue(L"QVX_OTHER_MSI") || !FileExists(PathFromEnvironment(L"QVX_OTHER_MSI"))) return std::nullopt;
+    return Package(L"QVX_OTHER_MSI");
+}
+
 }  // namespace
 
 bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
@@ -120,15 +125,15 @@ std::wstring ExpectedShortcut() {
 
 std::optional<std::wstring> RunValue() { return Installation(Scope::AllUsers).RunValue(); }
 
-Session::Session() : release(L"QVX_MSI"), older(L"QVX_OLDER_MSI"), otherArchitecture(L"QVX_OTHER_MSI") {
+Session::Session() : release(L"QVX_MSI"), older(L"QVX_OLDER_MSI"), otherArchitecture(OtherArchitecturePackage()) {
     CloseSubstituteServers();
     if (!tray_.IsFirstTrayWindow()) Note("warning: the recording tray is not the first Shell_TrayWnd");
     WriteCalendarOption(kCalendarOption, L"False");
 }
 
 Session::~Session() {
-    for (const Package* package : {&release, &older, &otherArchitecture})
-        if (package->Installed()) UninstallByProductCode(*package);
+    for (const Package* package : {&release, &older, otherArchitecture ? &*otherArchitecture : nullptr})
+        if (package && package->Installed()) UninstallByProductCode(*package);
     while (const auto main = FindMainWindow()) {
         PostClose(main->window);
         if (!WaitForProcessExit(main->pid)) break;
@@ -158,8 +163,8 @@ bool Session::AnythingLeft(const MachineInstall& install) const {
 
 bool Session::OtherArchitectureLeft() const {
     return FileExists(OtherArchitectureFolder()) || ReadString(kRunKey, kRunValueName, View::Other).has_value() ||
-           KeyExists(kRememberedKey, View::Other) || KeyExists(otherArchitecture.UninstallKey(), View::Other) ||
-           otherArchitecture.Installed();
+           KeyExists(kRememberedKey, View::Other) ||
+           (otherArchitecture && (KeyExists(otherArchitecture->UninstallKey(), View::Other) || otherArchitecture->Installed()));
 }
 
 // A 32-bit process has no known folder for the 64-bit Program Files; Windows names it in

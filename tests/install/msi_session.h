@@ -1,6 +1,7 @@
 // The Windows Installer package's installation for everyone, as a test under Wine sees it: the
-// packages the build made (QVX_MSI, QVX_OLDER_MSI: the same files as an older version,
-// QVX_OTHER_MSI: the other architecture's package of the same version), msiexec run with its real
+// packages the build made (QVX_MSI, QVX_OLDER_MSI: the same files as an older version; in the
+// 32-bit build also QVX_OTHER_MSI: the other architecture's package of the same version, from the
+// 64-bit build), msiexec run with its real
 // exit code and verbose log, HKLM as either architecture sees it, and a session that leaves no
 // copy, package or server behind even when a check failed half-way.
 #pragma once
@@ -86,7 +87,9 @@ public:
 
     const Package release;
     const Package older;
-    const Package otherArchitecture;
+    // Only where QVX_OTHER_MSI names a package that is there; a test that needs it says what to
+    // build when it is not.
+    const std::optional<Package> otherArchitecture;
 
 private:
     TrayRecorder tray_;

@@ -1,28 +1,28 @@
 # Windows tests under Wine.
 #
-#   qvx_add_wine_test(NAME <name> COMMAND <target-or-exe> [<arg>...] [ARGS <arg>...]
-#                     [TIMEOUT <seconds>] [ENVIRONMENT <NAME=value>...] [BED <bed>] [OWN_CLOCK]
-#                     [EACH_CASE [QUICK_CASES <case>...]] [QUICK] [FIXTURES_SETUP <fixture>])
+#   qvx_add_wine_test(NAME <name> COMMAND <target> [TIMEOUT <seconds>] [ENVIRONMENT <NAME=value>...]
+#                     [BED <bed>] [OWN_CLOCK] [CASES <case>...] [QUICK] [QUICK_CASES <case>...]
+#                     [FIXTURES_SETUP <fixture>])
 #
-# Adds a ctest test that runs the program under Wine through winebed.sh run: in a Wine prefix,
-# X display and persistent wineserver of its own (a copy of the bed's prepared prefix, made by
-# the fixture <bed>_setup once per ctest run), so that tests run side by side (ctest -j): the
-# tray, the keyboard and the foreground belong to one test alone. With EACH_CASE, a test program
-# of the test bed's own framework (QVX_TEST) becomes one entry per case, <name>.<case>, or per
-# share of a case declared with shares, <name>.<case>.<k>of<n>, so that the long cases of one
-# program run side by side too (each entry pays a few seconds of CPU for its own Wine, so short
-# programs stay whole). The cases are read from the program each time it is built (check.h leaves
-# each one's name in it), so a new case needs nothing here. Each gets these environment
-# variables (Unix paths; the test bed's PathFromEnvironment turns them into Windows paths):
+# Adds a test program of the test bed's own framework (QVX_TEST) as one ctest entry per case,
+# <name>.<case>, or per share of a case declared with shares, <name>.<case>.<k>of<n>, each run
+# under Wine through winebed.sh run: in a Wine prefix, X display and persistent wineserver of its
+# own (a copy of the bed's prepared prefix, made by the fixture <bed>_setup once per ctest run),
+# so that entries run side by side (ctest -j): the tray, the keyboard and the foreground belong
+# to one entry alone. The cases are read from the program each time it is built (check.h leaves
+# each one's name in it), so a new case needs nothing here. CASES takes only the cases named
+# (each its own entry, as they are); a name that is no case fails its entry. Each gets these
+# environment variables (Unix paths; the test bed's PathFromEnvironment turns them into Windows
+# paths):
 #   QVX_PROGRAM_EXE       QuorvexV3_SysTray.exe
 #   QVX_SUBSTITUTE_EXE    QuorvexSubstitute.exe (registered in the bed's prepared prefix)
 #   QVX_MENUHOOK_DLL      qvx_menuhook.dll
 # The program's deadline is TIMEOUT (default 120 s); ctest's own is a minute longer, so that the
 # program's output is printed before anything is cut off. OWN_CLOCK runs the program with
 # libfaketime: it moves its own clock (and that of everything it starts) by writing an offset to
-# the file QVX_CLOCK_FILE names (winebed.sh run --own-clock). QUICK puts the test in the quick
-# tier too (label quick: tools/test.sh --quick), QUICK_CASES only the entries of those cases. FIXTURES_SETUP makes every entry of the test a
-# setup of <fixture>, for tests that check what it left behind.
+# the file QVX_CLOCK_FILE names (winebed.sh run --own-clock). QUICK puts every entry in the quick
+# tier too (label quick: tools/test.sh --quick), QUICK_CASES only the entries of those cases.
+# FIXTURES_SETUP makes every entry a setup of <fixture>, for tests that check what it left behind.
 #
 #   qvx_add_wine_bed(NAME <bed> SUBSTITUTE <target-or-exe>)
 #
@@ -100,16 +100,24 @@ function(_qvx_quoted out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# EACH_CASE: once the program is built, its cases are read from it (list_cases.cmake) into
-# <name>.cases; ctest makes an entry of each line, through a script in this directory's
-# TEST_INCLUDE_FILES. Until the program is built, one entry <name>_NOT_BUILT fails saying so.
-# `before` and `after` are the command's arguments before --name and after --, `properties`
-# the entries' properties but their labels and environment.
-function(_qvx_add_case_entries name program before after properties environment labels quick_cases)
+# Once the program is built, its cases are read from it (list_cases.cmake) into <name>.cases,
+# or, with CASES, only those named are written there; ctest makes an entry of each line, through
+# a script in this directory's TEST_INCLUDE_FILES. Until the program is built, one entry
+# <name>_NOT_BUILT fails saying so. `before` and `after` are the command's arguments before
+# --name and after --, `properties` the entries' properties but their labels and environment.
+function(_qvx_add_case_entries name program before after properties environment labels quick_cases cases)
   set(cases_file ${CMAKE_CURRENT_BINARY_DIR}/${name}.cases)
-  add_custom_command(TARGET ${program} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DOUT=${cases_file} -P ${QVX_LIST_CASES}
-    VERBATIM)
+  if(cases)
+    list(JOIN cases "\n" cases_text)
+    file(GENERATE OUTPUT ${cases_file}.chosen CONTENT "${cases_text}\n")
+    add_custom_command(TARGET ${program} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${cases_file}.chosen ${cases_file}
+      VERBATIM)
+  else()
+    add_custom_command(TARGET ${program} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DOUT=${cases_file} -P ${QVX_LIST_CASES}
+      VERBATIM)
+  endif()
   _qvx_quoted(before_text ${before})
   _qvx_quoted(after_text ${after})
   _qvx_quoted(properties_text ${properties})
@@ -145,10 +153,14 @@ endforeach()
 endfunction()
 
 function(qvx_add_wine_test)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "OWN_CLOCK;EACH_CASE;QUICK" "NAME;TIMEOUT;BED;FIXTURES_SETUP"
-                        "COMMAND;ARGS;ENVIRONMENT;QUICK_CASES")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "OWN_CLOCK;QUICK" "NAME;TIMEOUT;BED;FIXTURES_SETUP"
+                        "COMMAND;ENVIRONMENT;CASES;QUICK_CASES")
   if(NOT arg_NAME OR NOT arg_COMMAND)
     message(FATAL_ERROR "qvx_add_wine_test: NAME and COMMAND are required")
+  endif()
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "qvx_add_wine_test(${arg_NAME}): unknown arguments ${arg_UNPARSED_ARGUMENTS} "
+                        "(every test is one entry per case; CASES names some of them)")
   endif()
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 120)
@@ -162,6 +174,13 @@ function(qvx_add_wine_test)
     message(FATAL_ERROR "qvx_add_wine_test: no test bed ${arg_BED}")
   endif()
   list(POP_FRONT arg_COMMAND program)
+  if(arg_COMMAND)
+    message(FATAL_ERROR "qvx_add_wine_test(${arg_NAME}): COMMAND takes the program alone, not ${arg_COMMAND} "
+                        "(every test is one entry per case, so there is no EACH_CASE or ARGS; CASES names some cases)")
+  endif()
+  if(NOT TARGET ${program})
+    message(FATAL_ERROR "qvx_add_wine_test: COMMAND must be a target of this build, not ${program}")
+  endif()
 
   _qvx_target_path_env(program_env QVX_PROGRAM_EXE QuorvexV3_SysTray)
   set(substitute_env)
@@ -186,20 +205,8 @@ function(qvx_add_wine_test)
   if(arg_FIXTURES_SETUP)
     list(APPEND properties FIXTURES_SETUP ${arg_FIXTURES_SETUP})
   endif()
-  if(arg_EACH_CASE)
-    if(arg_ARGS)
-      message(FATAL_ERROR "qvx_add_wine_test: EACH_CASE takes no ARGS")
-    endif()
-    if(NOT TARGET ${program})
-      message(FATAL_ERROR "qvx_add_wine_test: EACH_CASE needs a target of this build, not ${program}")
-    endif()
-    _qvx_add_case_entries(${arg_NAME} ${program} "${before}" "$<TARGET_FILE:${program}>;${arg_COMMAND}"
-                          "${properties}" "${environment}" "${labels}" "${arg_QUICK_CASES}")
-  else()
-    _qvx_target_path(program ${program})
-    add_test(NAME ${arg_NAME} COMMAND ${before} --name ${arg_NAME} -- ${program} ${arg_COMMAND} ${arg_ARGS})
-    set_tests_properties(${arg_NAME} PROPERTIES ${properties} LABELS "${labels}" ENVIRONMENT "${environment}")
-  endif()
+  _qvx_add_case_entries(${arg_NAME} ${program} "${before}" "$<TARGET_FILE:${program}>"
+                        "${properties}" "${environment}" "${labels}" "${arg_QUICK_CASES}" "${arg_CASES}")
 endfunction()
 
 if(TARGET QuorvexSubstitute)
