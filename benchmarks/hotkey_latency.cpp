@@ -12,7 +12,7 @@
 // Prints one line per press, then the summary; exit code 0 when every press was answered.
 #include "foreground_window.h"
 #include "calendar_journal.h"
-#include "connected_program.h"
+#include "hotkey_benchmark.h"
 #include "keyboard.h"
 #include "text_and_paths.h"
 #include "wait_until.h"
@@ -35,28 +35,13 @@ namespace {
 
 const std::vector<WORD> kCtrlShiftC{VK_CONTROL, VK_SHIFT, 'C'};
 constexpr wchar_t kEditorTitle[] = L"Untitled - Notepad";
-constexpr DWORD kRepeatMs = 30;   // a keyboard's auto-repeat
 constexpr DWORD kSettleMs = 300;  // lets Wine finish the focus change (and its key re-sync) first
 
 struct Options {
-    std::wstring journal;
     int presses = 50;
     unsigned gapMs = 3100;
     unsigned maxHoldMs = 2000;
 };
-
-bool ParseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--presses" && hasValue) options.presses = std::atoi(argv[++i]);
-        else if (arg == "--gap" && hasValue) options.gapMs = static_cast<unsigned>(std::atoi(argv[++i]));
-        else if (arg == "--max-hold" && hasValue) options.maxHoldMs = static_cast<unsigned>(std::atoi(argv[++i]));
-        else if (options.journal.empty() && arg.rfind("--", 0) != 0) options.journal = ToWindowsPath(Widen(arg));
-        else return false;
-    }
-    return !options.journal.empty() && options.presses > 0;
-}
 
 // Keys still down are released however the press ends.
 class HeldKeys {
@@ -77,8 +62,6 @@ public:
 private:
     std::vector<WORD> keys_;
 };
-
-std::size_t CountShows(const JournalReader& journal) { return journal.Count("ShowCalendar"); }
 
 // The request after the first `before` ones, if it has arrived.
 std::optional<JournalEntry> ShowAfter(const JournalReader& journal, std::size_t before) {
@@ -117,7 +100,6 @@ long long Percentile(std::vector<long long> values, double p) {
     return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
 }
 
-}  // namespace
 
 // Counts in 16 ms bins, about one step of Wine's timer clock each, with a bar per bin.
 void PrintHistogram(const std::vector<long long>& latencies) {
@@ -137,15 +119,7 @@ void PrintHistogram(const std::vector<long long>& latencies) {
     }
 }
 
-int main(int argc, char** argv) {
-    Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        std::fputs("usage: qvx_hotkey_latency JOURNAL [--presses N] [--gap MS] [--max-hold MS]\n", stderr);
-        return 2;
-    }
-    const JournalReader journal(options.journal);
-    if (!WaitForConnectedProgram(journal, options.journal)) return 1;
-
+int Measure(const JournalReader& journal, const Options& options) {
     const TickSteps steps = MeasureTickSteps();
     std::printf("GetTickCount64 advances in steps of %llu to %llu ms\n", steps.smallest, steps.largest);
     std::printf("press  down_ms  show_ms  latency_ms\n");
@@ -205,4 +179,16 @@ int main(int argc, char** argv) {
                     Percentile(latencies, 99), Percentile(latencies, 100), steps.largest);
     }
     return missed == 0 && !latencies.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    return HotkeyBenchmarkMain(
+        argc, argv, "qvx_hotkey_latency JOURNAL [--presses N] [--gap MS] [--max-hold MS]",
+        {{"--presses", [&](const char* v) { options.presses = std::atoi(v); }},
+         {"--gap", [&](const char* v) { options.gapMs = static_cast<unsigned>(std::atoi(v)); }},
+         {"--max-hold", [&](const char* v) { options.maxHoldMs = static_cast<unsigned>(std::atoi(v)); }}},
+        [&] { return options.presses > 0; }, [&](const JournalReader& journal) { return Measure(journal, options); });
 }

@@ -11,7 +11,7 @@
 //   --editor  the title of the editor window to work over ("Untitled - Notepad")
 // Prints one line per tap, then the summary.
 #include "calendar_journal.h"
-#include "connected_program.h"
+#include "hotkey_benchmark.h"
 #include "keyboard.h"
 #include "text_and_paths.h"
 #include "wait_until.h"
@@ -33,27 +33,12 @@ constexpr unsigned kTapLengthsMs[] = {20, 50, 90};
 // never holds a request back; the 37 ms beyond 30 poll periods move each tap to another phase of
 // the poll, 37 being prime to 110 so the phases cover the period evenly.
 constexpr double kTapSpacingMs = 30 * 110 + 37;
-constexpr DWORD kRepeatMs = 30;  // a keyboard's auto-repeat
 
 struct Options {
-    std::wstring journal;
     int taps = 30;
     int typingSeconds = 60;
     std::wstring editor = L"Untitled - Notepad";
 };
-
-bool ParseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--taps" && hasValue) options.taps = std::atoi(argv[++i]);
-        else if (arg == "--typing" && hasValue) options.typingSeconds = std::atoi(argv[++i]);
-        else if (arg == "--editor" && hasValue) options.editor = Widen(argv[++i]);
-        else if (options.journal.empty() && arg.rfind("--", 0) != 0) options.journal = ToWindowsPath(Widen(arg));
-        else return false;
-    }
-    return !options.journal.empty() && options.taps >= 0 && options.typingSeconds >= 0;
-}
 
 // Milliseconds on the performance counter: Wine's tick count moves in steps of about 16 ms,
 // as long as the shortest tap.
@@ -75,8 +60,6 @@ public:
 private:
     LARGE_INTEGER frequency_{}, start_{};
 };
-
-std::size_t CountShows(const JournalReader& journal) { return journal.Count("ShowCalendar"); }
 
 void BringToFront(HWND editor) { SetForegroundWindow(editor); }
 
@@ -160,16 +143,8 @@ Typing TypeOrdinaryText(HWND editor, const Stopwatch& clock, int seconds) {
     return typed;
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
-    Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        std::fputs("usage: qvx_hotkey_recall JOURNAL [--taps N] [--typing S] [--editor TITLE]\n", stderr);
-        return 2;
-    }
-    const JournalReader journal(options.journal);
-    if (!WaitForConnectedProgram(journal, options.journal)) return 1;
+int Measure(const JournalReader& journal, const Options& options) {
     HWND editor = nullptr;
     if (!WaitUntil([&] { return (editor = FindWindowW(nullptr, options.editor.c_str())) != nullptr; })) {
         std::printf("error: no window titled %s\n", Narrow(options.editor).c_str());
@@ -207,4 +182,17 @@ int main(int argc, char** argv) {
                 options.typingSeconds, typed.letters, typed.capitals, typed.copies, typed.pastes, typed.spaces,
                 falseRequests);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    return HotkeyBenchmarkMain(
+        argc, argv, "qvx_hotkey_recall JOURNAL [--taps N] [--typing S] [--editor TITLE]",
+        {{"--taps", [&](const char* v) { options.taps = std::atoi(v); }},
+         {"--typing", [&](const char* v) { options.typingSeconds = std::atoi(v); }},
+         {"--editor", [&](const char* v) { options.editor = Widen(v); }}},
+        [&] { return options.taps >= 0 && options.typingSeconds >= 0; },
+        [&](const JournalReader& journal) { return Measure(journal, options); });
 }

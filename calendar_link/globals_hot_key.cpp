@@ -36,22 +36,23 @@ void GlobalsHotKey::ReleaseCalendar() {
     calendar_.reset();
 }
 
-void GlobalsHotKey::ShowOptions() {
+void GlobalsHotKey::CallNewCalendar(void (*use)(CalendarObject& calendar)) {
     if (inCall_) return;
     const CallScope call(*this);
     CalendarRef calendar = calendarClass_.CreateCalendar();
     if (!calendar) return;
     calendar->CoAllowSetForegroundWindow();  // see ShowConnected
-    calendar->ShowOptions();
+    use(*calendar);
+}
+
+void GlobalsHotKey::ShowOptions() {
+    CallNewCalendar([](CalendarObject& calendar) { calendar.ShowOptions(); });
 }
 
 void GlobalsHotKey::ShowAboutBox() {
-    if (inCall_) return;
-    const CallScope call(*this);
-    CalendarRef calendar = calendarClass_.CreateCalendar();
-    if (!calendar) return;
-    calendar->CoAllowSetForegroundWindow();  // see ShowConnected
-    if (std::unique_ptr<AboutBoxObject> about = calendar->AboutBox()) about->Show();
+    CallNewCalendar([](CalendarObject& calendar) {
+        if (std::unique_ptr<AboutBoxObject> about = calendar.AboutBox()) about->Show();
+    });
 }
 
 void GlobalsHotKey::DetachCalendar() {

@@ -68,6 +68,9 @@ private:
         GlobalsHotKey& link_;
     };
 
+    // The opening of the Options and About commands: on a new object, never the lasting
+    // connection, and never inside another call; `use` makes the command's call on it.
+    void CallNewCalendar(void (*use)(CalendarObject& calendar));
     // Connects when not connected; true when there is a connection to use.
     bool Connect();
     void SendShowCalendar(ShowTrigger trigger);

@@ -151,26 +151,37 @@ QVX_TEST(held_keys_repeat_the_request_only_after_more_than_two_seconds) {
     for (std::size_t i = 1; i < shows.size(); ++i) CHECK(shows[i].t - shows[i - 1].t > 2000);
 }
 
-QVX_TEST(windows_c_works_alone_when_it_is_the_only_option) {
-    HotKeyRun run(L"False", L"True");
-    REQUIRE(run.Ready());
-    FrontWindow notepad(L"Untitled - Notepad");
-    REQUIRE(notepad.BringToFront());
-    REQUIRE(HoldKeys(kCtrlShiftC, kHold));
-    CHECK(run.NoRequest());
-    REQUIRE(HoldKeys(kWinC, kHold));
-    REQUIRE(run.f.CalendarJournal().WaitFor("ShowCalendar").has_value());
-    CHECK(StillTrueAfter(kQuietPolls, [&] { return Shows(run.f.CalendarJournal()).size() == 1; }));
-}
-
-QVX_TEST(both_options_off_means_no_shortcut) {
-    HotKeyRun run(L"False", L"False");
-    REQUIRE(run.Ready());
-    FrontWindow notepad(L"Untitled - Notepad");
-    REQUIRE(notepad.BringToFront());
-    REQUIRE(HoldKeys(kCtrlShiftC, kHold));
-    REQUIRE(HoldKeys(kWinC, kHold));
-    CHECK(run.NoRequest());
+// Each pair of the two options: the shortcuts it turns off do nothing, then the one it turns on
+// sends one request. That one comes last: the calendar takes the foreground when it shows
+// itself, and its title would hold back whatever followed.
+QVX_TEST(each_pair_of_options_turns_on_its_shortcuts_and_no_other, 4) {
+    struct Case {
+        const wchar_t* ctrlShiftC;
+        const wchar_t* windowsC;
+        std::vector<const std::vector<WORD>*> silent;
+        const std::vector<WORD>* answers;  // none: no shortcut at all
+    };
+    const Case cases[] = {
+        {L"False", L"True", {&kCtrlShiftC}, &kWinC},
+        {L"False", L"False", {&kCtrlShiftC, &kWinC}, nullptr},
+        {L"True", L"False", {&kWinC}, &kCtrlShiftC},
+        {L"True", L"True", {}, &kWinC},
+    };
+    for (const Case& c : Share(cases)) {
+        Note(std::wstring(L"OptionCtrlShiftC=") + c.ctrlShiftC + L" OptionWindowsC=" + c.windowsC);
+        HotKeyRun run(c.ctrlShiftC, c.windowsC);
+        REQUIRE(run.Ready());
+        FrontWindow notepad(L"Untitled - Notepad");
+        REQUIRE(notepad.BringToFront());
+        for (const std::vector<WORD>* keys : c.silent) {
+            REQUIRE(HoldKeys(*keys, kHold));
+            CHECK(run.NoRequest());
+        }
+        if (!c.answers) continue;
+        REQUIRE(HoldKeys(*c.answers, kHold));
+        REQUIRE(run.f.CalendarJournal().WaitFor("ShowCalendar").has_value());
+        CHECK(StillTrueAfter(kQuietPolls, [&] { return Shows(run.f.CalendarJournal()).size() == 1; }));
+    }
 }
 
 QVX_TEST(a_request_after_the_calendar_left_reaches_a_new_server) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "fakes.h"
+#include "upper_case.h"
 
 namespace quorvex::fakes {
 namespace {
@@ -80,6 +82,28 @@ TEST(ForegroundFilter, TitleIsSearchedOnlyAsTheWindowGaveIt) {
     // The platform reads at most 259 bytes; a match beyond that never reaches the filter.
     EXPECT_FALSE(TitleBlocksHotKey(std::u16string(259, u'x')));
     EXPECT_TRUE(TitleBlocksHotKey(std::u16string(250, u'x') + u"Quorvex"));
+}
+
+// Capitals of ASCII and Latin-1 only, as the titles are matched: each bound, the character at it
+// and the one beside it. U+00DF, U+00F7 and U+00FF have no capital in Latin-1.
+TEST(UpperCase, CapitalisesExactlyTheAsciiAndLatin1SmallLetters) {
+    const std::pair<char16_t, char16_t> cases[] = {
+        {u'`', u'`'},       {u'a', u'A'},       {u'b', u'B'},       {u'y', u'Y'},       {u'z', u'Z'},
+        {u'{', u'{'},       {u'@', u'@'},       {u'A', u'A'},       {u'Z', u'Z'},       {u'[', u'['},
+        {u'\u00C0', u'\u00C0'}, {u'\u00DE', u'\u00DE'}, {u'\u00DF', u'\u00DF'}, {u'\u00E0', u'\u00C0'},
+        {u'\u00E1', u'\u00C1'}, {u'\u00F6', u'\u00D6'}, {u'\u00F7', u'\u00F7'}, {u'\u00F8', u'\u00D8'},
+        {u'\u00FD', u'\u00DD'}, {u'\u00FE', u'\u00DE'}, {u'\u00FF', u'\u00FF'}, {u'\u0130', u'\u0130'},
+        {u'\u0131', u'I'},      {u'\u0132', u'\u0132'}, {u'\u017E', u'\u017E'}, {u'\u017F', u'S'},
+        {u'\u0180', u'\u0180'},
+    };
+    std::u16string text, expected;
+    for (const auto& [small, capital] : cases) {
+        EXPECT_EQ(UpperCase(std::u16string(1, small)), std::u16string(1, capital))
+            << "U+" << std::hex << static_cast<int>(small);
+        text += small;
+        expected += capital;
+    }
+    EXPECT_EQ(UpperCase(text), expected) << "each character on its own";
 }
 
 TEST(ShowRequests, TrayRequestSkipsTheTitleAndUsesTriggerOne) {

@@ -92,7 +92,7 @@ TEST(HandOver, WhenTheRemoverCannotBeStartedNothingIsRemovedAndItSaysSo) {
         host.workFolder = c.workFolder;
         host.writes = c.writes;
         host.removerEnds = c.ends;
-        EXPECT_EQ(HandOver(host, kOwn, L"/S"), kNotStarted);
+        EXPECT_EQ(HandOver(host, kOwn, L"/S"), 2u) << "the number the uninstaller's callers are told";
         for (const std::wstring& line : host.log) EXPECT_EQ(line.find(L"DeleteAtRestart"), std::wstring::npos) << "leaves nothing";
     }
 }
@@ -103,6 +103,9 @@ TEST(ArgumentsOf, IsWhatFollowsTheProgramsName) {
     EXPECT_EQ(ArgumentsOf(LR"(C:\Q\uninstall.exe  /S /X)"), L"/S /X");
     EXPECT_EQ(ArgumentsOf(LR"(uninstall.exe)"), L"");
     EXPECT_EQ(ArgumentsOf(LR"("unclosed /S)"), L"");
+    // An empty quoted name, and a quoted name the arguments follow without a blank.
+    EXPECT_EQ(ArgumentsOf(LR"("" /S)"), L"/S");
+    EXPECT_EQ(ArgumentsOf(LR"("C:\Q\uninstall.exe"/S)"), L"/S");
 }
 
 }  // namespace

@@ -162,6 +162,14 @@ TEST(TrayToolTip, NeverSplitsADoubleByteCharacter) {
     EXPECT_EQ(std::string(d.platform.shellCalls.back().record.szTip), std::string(61, 'a') + "\x82\xA0");
 }
 
+TEST(TrayToolTip, LeadBytesAllTheWayKeepWholeCharactersOnly) {
+    Log log;
+    FakeTrayPlatform platform{log};
+    platform.dbcs = true;
+    // 32 characters of two bytes: 31 fit in 63 bytes, and the cut falls on a character's edge.
+    EXPECT_EQ(CutTipText(std::string(64, '\x81'), platform), std::string(62, '\x81'));
+}
+
 TEST(TrayTeardown, DeletesTheIconAndReleasesTheCalendarWithoutACall) {
     Control c;
     c.link.ConnectCalendar();
@@ -231,6 +239,28 @@ TEST(TrayResize, KeepsTheControlAtItsPictureBoxSize) {
     };
     c.tray.OnResized();
     EXPECT_EQ(c.log, (Lines{"SetControlSize(34,34)"}));
+}
+
+TEST(TrayResize, EveryLaterResizeIsUndoneToo) {
+    Control c;
+    c.tray.OnResized();
+    c.tray.OnResized();
+    EXPECT_EQ(c.log, (Lines{"SetControlSize(34,34)", "SetControlSize(34,34)"}));
+}
+
+// Hidden, by the program or never shown yet: the new task bar gets no icon.
+TEST(TrayTaskbarCreated, WhileHiddenSendsNothing) {
+    for (const bool shownBefore : {false, true}) {
+        Control c;
+        c.tray.ToolTip(u"t");
+        if (shownBefore) {
+            c.tray.Visible(true);
+            c.tray.Visible(false);
+        }
+        const std::size_t before = c.platform.shellCalls.size();
+        c.tray.OnTaskbarCreated(MakePicture(62));
+        EXPECT_EQ(c.platform.shellCalls.size(), before) << "shown before: " << shownBefore;
+    }
 }
 
 TEST(TrayTaskbarCreated, ARefusedAddBringsUpToDateWhatTheRecordCarries) {

@@ -2,10 +2,10 @@
 
 #include "about_object.h"
 #include "calendar_window.h"
+#include "call_opening.h"
 #include "dialogs.h"
 #include "journal_writer.h"
 #include "options_store.h"
-#include "server.h"
 #include "test_switches.h"
 
 #include <new>
@@ -23,61 +23,32 @@ ComPtr<CalendarCoclass> CalendarCoclass::Create() {
     return ComPtr<CalendarCoclass>::Adopt(new (std::nothrow) CalendarCoclass());
 }
 
-CalendarCoclass::CalendarCoclass() : DispatchImpl(CalendarTypeInfo()), id_(ObjectStarted(this)) {}
+CalendarCoclass::CalendarCoclass() : DispatchImpl(CalendarTypeInfo()) {}
 
-CalendarCoclass::~CalendarCoclass() { ObjectEnded(id_); }
-
-HRESULT CalendarCoclass::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
-        IsEqualIID(iid, IID_IQuorvexCalendar)) {
-        *out = static_cast<IQuorvexCalendar*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG CalendarCoclass::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
-
-ULONG CalendarCoclass::Release() {
-    const LONG refs = InterlockedDecrement(&refs_);
-    if (refs == 0) delete this;
-    return static_cast<ULONG>(refs);
-}
-
-// Each method journals the call as it arrives, then waits for any requested hang, then
-// answers. A method made to fail does nothing else.
+// Each method opens with OpenCall: journaled as it arrives, held for any requested hang, and
+// made to fail on request, when it does nothing else.
 
 HRESULT CalendarCoclass::ShowCalendar(LONG* trigger, VARIANT_BOOL* flag) {
     const auto switches = SwitchesFor(L"ShowCalendar");
     if (!trigger || !flag) {
-        WriteJournal(id_, "ShowCalendar" + ResultField(E_POINTER));
+        WriteJournal(Id(), "ShowCalendar" + ResultField(E_POINTER));
         return E_POINTER;
     }
-    WriteJournal(id_, "ShowCalendar trigger=" + std::to_string(*trigger) +
-                     " flag=" + std::to_string(static_cast<int>(*flag)) + ResultField(switches.failure));
-    HangIfAsked(switches);
-    if (switches.failure) return *switches.failure;
+    const std::string event =
+        "ShowCalendar trigger=" + std::to_string(*trigger) + " flag=" + std::to_string(static_cast<int>(*flag));
+    if (const auto failure = OpenCall(Id(), switches, event)) return *failure;
     ShowCalendarWindow();
     return S_OK;
 }
 
 HRESULT CalendarCoclass::Attach() {
-    const auto switches = SwitchesFor(L"Attach");
-    WriteJournal(id_, "Attach" + ResultField(switches.failure));
-    HangIfAsked(switches);
-    if (switches.failure) return *switches.failure;
+    if (const auto failure = OpenCall(Id(), SwitchesFor(L"Attach"), "Attach")) return *failure;
     ++g_attached;
     return S_OK;
 }
 
 HRESULT CalendarCoclass::Detach() {
-    const auto switches = SwitchesFor(L"Detach");
-    WriteJournal(id_, "Detach" + ResultField(switches.failure));
-    HangIfAsked(switches);
-    if (switches.failure) return *switches.failure;
+    if (const auto failure = OpenCall(Id(), SwitchesFor(L"Detach"), "Detach")) return *failure;
     if (g_attached > 0) --g_attached;
     return S_OK;
 }
@@ -86,15 +57,11 @@ HRESULT CalendarCoclass::AboutBox(IQuorvexAboutBox** result) {
     const auto switches = SwitchesFor(L"AboutBox");
     if (!result) return E_POINTER;
     *result = nullptr;
-    if (switches.failure) {
-        WriteJournal(id_, "AboutBox" + ResultField(switches.failure));
-        HangIfAsked(switches);
-        return *switches.failure;
-    }
-    ComPtr<AboutObject> about = AboutObject::Create();
-    if (!about) return E_OUTOFMEMORY;
-    WriteJournal(id_, "AboutBox about=" + std::to_string(about->Id()));
-    HangIfAsked(switches);
+    // The about box exists before the call is journaled, which names it, unless the call fails.
+    ComPtr<AboutObject> about;
+    if (!switches.failure && !(about = AboutObject::Create())) return E_OUTOFMEMORY;
+    const std::string event = about ? "AboutBox about=" + std::to_string(about->Id()) : "AboutBox";
+    if (const auto failure = OpenCall(Id(), switches, event)) return *failure;
     *result = about.Detach();
     return S_OK;
 }
@@ -103,9 +70,7 @@ HRESULT CalendarCoclass::ShowOptions(short* result) {
     const auto switches = SwitchesFor(L"ShowOptions");
     if (!result) return E_POINTER;
     *result = 0;
-    WriteJournal(id_, "ShowOptions" + ResultField(switches.failure));
-    HangIfAsked(switches);
-    if (switches.failure) return *switches.failure;
+    if (const auto failure = OpenCall(Id(), switches, "ShowOptions")) return *failure;
 
     // The dialog runs a message loop; stay alive even if the server disconnects us meanwhile.
     ComPtr<CalendarCoclass> self = ComPtr<CalendarCoclass>::Share(this);
