@@ -23,7 +23,7 @@ export QVX_JOBS=${QVX_JOBS:-4}
 unset SOURCE_DATE_EPOCH SIGN_PFX SIGN_PASSWORD SIGN_PKCS11_MODULE SIGN_PKCS11_KEY SIGN_CERT QVX_DOWNLOAD_URL
 
 # Once, before the two builds' own calls find nothing left to install.
-bash tools/setup.sh
+bash tools/setup.sh --without-wine10
 
 for clone in "$first" "$second"; do
   git clone -q --no-checkout "$PWD" "$clone"

@@ -25,7 +25,7 @@ case ${1:-} in
   *) echo "usage: tools/package.sh [--draft]" >&2; exit 2 ;;
 esac
 
-bash tools/setup.sh
+bash tools/setup.sh --without-wine10
 
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 if [ -n "${SIGN_PFX:-}" ] || [ -n "${SIGN_PKCS11_MODULE:-}" ]; then

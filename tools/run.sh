@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-bash tools/setup.sh --without-wine32
+bash tools/setup.sh --without-wine32 --without-wine10
 source tests/testbed/wine_loader.sh
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 -j "$(nproc)" --target QuorvexV3_SysTray QuorvexSubstitute

@@ -4,17 +4,22 @@
 # path (tests/testbed/wine_loader.sh), never through /usr/bin/wine, which takes the 32-bit loader when
 # wine32 is installed.
 #
-# usage: setup.sh [--without-wine32]
+# usage: setup.sh [--without-wine32] [--without-wine10]
 #   --without-wine32  leaves out the 32-bit Wine root (2 GB), which only the 32-bit build's tests
 #                     and the packaging need (tools/run.sh and the quick tests do not)
+#   --without-wine10  leaves out the Wine 10 root (1.5 GB), which only the 64-bit build's second
+#                     Wine run needs (ctest --preset win64-wine10; not tools/run.sh, nor the quick tests)
 set -euo pipefail
 
 wine32=yes
-case ${1:-} in
-  --without-wine32) wine32=no ;;
-  '') ;;
-  *) echo "usage: setup.sh [--without-wine32]" >&2; exit 2 ;;
-esac
+wine10=yes
+for option in "$@"; do
+  case $option in
+    --without-wine32) wine32=no ;;
+    --without-wine10) wine10=no ;;
+    *) echo "usage: setup.sh [--without-wine32] [--without-wine10]" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   cmake ninja-build g++ pkg-config
@@ -48,4 +53,8 @@ fi
 # The 32-bit Wine for the release build's tests, in a root of its own (never on the machine).
 if [[ $wine32 == yes ]]; then
   bash "$(dirname "$0")/setup_wine32.sh"
+fi
+# Debian 13's Wine 10 for the 64-bit build's tests under a second Wine, in a root of its own too.
+if [[ $wine10 == yes ]]; then
+  bash "$(dirname "$0")/setup_wine10.sh"
 fi

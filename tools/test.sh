@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds the presets, runs the native unit tests (plain
 # and under the sanitizers) and the Windows tests (the Win32 layer, end to end, the installer)
-# under Wine: the 64-bit build under the machine's own Wine and the 32-bit release build under
-# emulated 32-bit Wine, both at once, each Wine test in a prefix, display and wineserver of its own;
-# beside them each fuzz target for a few seconds (tools/fuzz.sh). It ends by checking that the
+# under Wine: the 64-bit build under the machine's own Wine and again under Debian 13's Wine 10
+# (the test preset win64-wine10), the 32-bit release build under emulated 32-bit Wine, all at
+# once, each Wine test in a prefix, display and wineserver of its own; beside them each fuzz
+# target for a few seconds (tools/fuzz.sh). It ends by checking that the
 # run left the working tree as it found it and that no tracked file is a build product
 # (tools/check_tree.py).
 #
 # usage: tools/test.sh [--quick]
 #   --quick  the inner loop: the native unit tests, the same under the sanitizers, and the 64-bit
 #            build's quick Wine tests (label quick: the Win32 layer, the COM smoke test and one
-#            end-to-end start of the program). No 32-bit Wine root needed.
+#            end-to-end start of the program) under the machine's Wine. No other Wine root needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,12 +36,15 @@ timed() {
   return $rc
 }
 
+# The builds, then the test runs: the 64-bit build's Wine tests run once per Wine.
 if [[ -n $quick ]]; then
-  timed bash tools/setup.sh --without-wine32
+  timed bash tools/setup.sh --without-wine32 --without-wine10
   presets=(native native-sanitize win64)
+  runs=("${presets[@]}")
 else
   timed bash tools/setup.sh
   presets=(native native-sanitize win64 win32)
+  runs=(native native-sanitize win64 win64-wine10 win32)
 fi
 
 jobs=$(nproc)
@@ -56,10 +60,10 @@ done
 if [[ -z $quick ]]; then bash tools/fuzz.sh --build-only; fi
 echo "test.sh: building took $(( SECONDS - build_start )) s"
 
-# The presets' tests run side by side, each ctest with as many jobs as there are cores: most of
+# The test presets run side by side, each ctest with as many jobs as there are cores: most of
 # a Wine test's time is spent waiting for the program under test. Each writes its own log.
 declare -A pids
-for preset in "${presets[@]}"; do
+for preset in "${runs[@]}"; do
   options=(--preset "$preset" -j "$jobs")
   if [[ -n $quick && $preset == win64 ]]; then options+=(-L quick); fi
   timed ctest "${options[@]}" >"$logs/$preset.log" 2>&1 &
@@ -73,7 +77,7 @@ if [[ -z $quick ]]; then
 fi
 
 status=0
-for preset in "${presets[@]}"; do
+for preset in "${runs[@]}"; do
   if wait "${pids[$preset]}"; then
     echo "test.sh: $preset: $(grep -E 'tests passed' "$logs/$preset.log")"
   else

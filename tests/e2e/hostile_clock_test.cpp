@@ -10,8 +10,13 @@ using namespace quorvex::winebed;
 
 namespace {
 
+// libfaketime reads the file at every clock call, and a newer one ends the process when it reads
+// the file half-written: the new offset goes to a file beside it, which then replaces it whole.
 void SetClockOffset(const std::string& offset) {
-    std::ofstream(std::filesystem::path(PathFromEnvironment(L"QVX_CLOCK_FILE")), std::ios::trunc) << offset << '\n';
+    const std::wstring file = PathFromEnvironment(L"QVX_CLOCK_FILE");
+    const std::wstring next = file + L".next";
+    std::ofstream(std::filesystem::path(next), std::ios::trunc) << offset << '\n';
+    CHECK(MoveFileExW(next.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING));  // no throw: also run at the end
     DWORD_PTR ignored = 0;
     SendMessageTimeoutW(HWND_BROADCAST, WM_TIMECHANGE, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
 }

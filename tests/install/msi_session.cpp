@@ -50,11 +50,28 @@ std::string ReadLog(const std::wstring& path) {
     return text;
 }
 
-// msiexec with these arguments; its real exit code, or nothing at the deadline.
-std::optional<DWORD> Msiexec(std::vector<std::wstring> args) {
+// A public property on msiexec's command line as Windows Installer documents it: NAME="value", a
+// quote in the value doubled. Quoted as a whole ("NAME=value"), Wine 10's msiexec refuses it (1639).
+std::wstring PropertyArgument(const std::wstring& property) {
+    const auto equals = property.find(L'=');
+    if (equals == std::wstring::npos) return property;
+    std::wstring text = property.substr(0, equals + 1) + L'"';
+    for (wchar_t c : property.substr(equals + 1)) {
+        text += c;
+        if (c == L'"') text += L'"';
+    }
+    return text + L'"';
+}
+
+// msiexec with these arguments and public properties (NAME=value); its real exit code, or nothing
+// at the deadline.
+std::optional<DWORD> Msiexec(const std::vector<std::wstring>& args, const std::vector<std::wstring>& properties = {}) {
     std::wstring system(MAX_PATH, L'\0');
     system.resize(GetSystemDirectoryW(system.data(), MAX_PATH));
-    ChildProcess msiexec = ChildProcess::Launch(system + L"\\msiexec.exe", args);
+    const std::wstring exe = system + L"\\msiexec.exe";
+    std::wstring line = BuildCommandLine(exe, args);
+    for (const auto& property : properties) line += L' ' + PropertyArgument(property);
+    ChildProcess msiexec = ChildProcess::LaunchCommandLine(exe, line);
     if (!msiexec.WaitForExit(kMsiexecDeadline)) return std::nullopt;
     return msiexec.ExitCode();
 }
@@ -108,9 +125,7 @@ bool KeyExists(const std::wstring& key, View view) {
 
 Run Install(const Package& package, std::vector<std::wstring> properties, const wchar_t* ui) {
     const std::wstring log = LogFile();
-    std::vector<std::wstring> args{L"/i", package.path, ui, L"/l*v", log};
-    args.insert(args.end(), properties.begin(), properties.end());
-    Run run{Msiexec(args), {}};
+    Run run{Msiexec({L"/i", package.path, ui, L"/l*v", log}, properties), {}};
     run.log = ReadLog(log);
     return run;
 }

@@ -51,7 +51,8 @@ struct Run {
 };
 
 // Installs a package with a UI level (/qn silent, /qb basic: an interactive install) and
-// public properties, logging everything (/l*v).
+// public properties (each NAME=value, written NAME="value" on msiexec's command line), logging
+// everything (/l*v).
 Run Install(const Package& package, std::vector<std::wstring> properties = {}, const wchar_t* ui = L"/qn");
 std::optional<DWORD> UninstallByProductCode(const Package& package);
 

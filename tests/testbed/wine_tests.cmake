@@ -31,7 +31,9 @@
 # Every bed of a build copies one template prefix (state in <build>/winebed).
 #
 # The 32-bit build's tests run under the 32-bit Wine in QVX_WINE32_ROOT (tools/setup_wine32.sh),
-# in a 64-bit prefix, as on 64-bit Windows; the 64-bit build's under the machine's own Wine.
+# in a 64-bit prefix, as on 64-bit Windows; the 64-bit build's under the machine's own Wine, or,
+# when the environment names a root in QVX_WINE_ROOT (the test preset win64-wine10), under that
+# root's 64-bit Wine (tools/setup_wine10.sh): the same build's tests under a second Wine.
 
 # Global, so that the function works from any directory.
 set(QVX_WINEBED ${CMAKE_CURRENT_LIST_DIR}/winebed.sh CACHE INTERNAL "the Wine test bed script")
@@ -43,7 +45,9 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(QVX_WINEBED_OPTIONS --root ${QVX_WINE32_ROOT} --bind ${PROJECT_SOURCE_DIR} --bind ${CMAKE_BINARY_DIR}
       CACHE INTERNAL "winebed.sh options of this build")
 else()
-  set(QVX_WINEBED_OPTIONS "" CACHE INTERNAL "winebed.sh options of this build")
+  # The folders the tests' files are in, should QVX_WINE_ROOT put them in a root.
+  set(QVX_WINEBED_OPTIONS --bind ${PROJECT_SOURCE_DIR} --bind ${CMAKE_BINARY_DIR}
+      CACHE INTERNAL "winebed.sh options of this build")
 endif()
 
 function(_qvx_target_path out target)

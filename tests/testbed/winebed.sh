@@ -5,7 +5,10 @@
 # of its own prefixes.
 # With --root, Wine, the wineserver and Xvfb all run inside that Debian root (the 32-bit Wine of
 # tools/setup_wine32.sh) through in_root.sh, with the state folder and each --bind folder seen at
-# the same paths there.
+# the same paths there. Without --root, QVX_WINE_ROOT names a root whose own 64-bit Wine runs
+# the programs instead of the machine's (the Wine 10 of tools/setup_wine10.sh), entered the same
+# way; its state is kept apart, in the folder DIR-NAME (NAME: the root's parent folder's name),
+# so that one build's tests run under both Wines at once.
 #
 # usage: winebed.sh [--state DIR] [--bed NAME] [--root ROOT [--bind DIR]...] COMMAND ...
 #   prepare [--register EXE]...   the bed's prepared prefix: a copy of the template in which each
@@ -15,7 +18,7 @@
 #                                 own Xvfb and wineserver, all ended and removed afterwards.
 #                                 --own-clock: EXE and everything it starts run with libfaketime,
 #                                 their clock moved by the offset written to the file named by
-#                                 QVX_CLOCK_FILE (the machine's own Wine only).
+#                                 QVX_CLOCK_FILE (a 64-bit Wine whose system has libfaketime).
 #   setup [--register EXE]...     prepare, then start an instance that stays (its files in DIR
 #                                 itself), for use by hand: on $DISPLAY when set, else on an Xvfb
 #   env                           that instance's environment as export lines
@@ -43,6 +46,7 @@ wait_for() {
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
 wine_root=
+wine64_root=
 faketime_lib=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 binds=()
 
@@ -58,9 +62,19 @@ done
 [[ $# -gt 0 ]] || die "usage: winebed.sh [--state DIR] [--bed NAME] prepare|run|setup|env|screenshot|cleanup ..."
 command=$1; shift
 [[ $bed =~ ^[A-Za-z0-9_.-]+$ ]] || die "bad bed name '$bed'"
+if [[ -z $wine_root && -n ${QVX_WINE_ROOT:-} ]]; then
+  wine_root=$(readlink -f "$QVX_WINE_ROOT")
+  wine64_root=1
+  state=$state-$(basename "$(dirname "$wine_root")")
+fi
 
 mkdir -p "$state"
 state=$(readlink -f "$state")
+# What the installers' tests write down for the build's later checks belongs to the run under the
+# machine's Wine; the other Wine's copy stays in its own state, where the two runs cannot meet.
+if [[ -n $wine64_root && -n ${QVX_INSTALLED_ENTRIES:-} ]]; then
+  export QVX_INSTALLED_ENTRIES=$state/installed_entries/$(basename "$QVX_INSTALLED_ENTRIES")
+fi
 template=$state/template
 prepared=$state/$bed/prepared
 logs=$state/logs
@@ -75,11 +89,15 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
 export WINEARCH=win64
 
 # The prefix to every wine, wineserver and Xvfb command: empty, or the way into the root; and the
-# loader: the machine's own 64-bit one (wine_loader.sh), or the root's wine, which takes its
-# 32-bit loader.
+# loader: the machine's own 64-bit one (wine_loader.sh), the 64-bit one of QVX_WINE_ROOT's Wine, or
+# the root's wine, which takes its 32-bit loader.
 in_root=()
 clock_env=()
-if [[ -n $wine_root ]]; then
+if [[ -n $wine64_root ]]; then
+  wine=/usr/lib/wine/wine64
+  [[ -x $wine_root$wine ]] || die "no 64-bit Wine in $wine_root (QVX_WINE_ROOT): run tools/setup_wine10.sh"
+  in_root=(bash "$(dirname "$script")/in_root.sh" "$wine_root" "$state" "${binds[@]}" --)
+elif [[ -n $wine_root ]]; then
   [[ -x $wine_root/usr/lib/wine/wine ]] || die "no 32-bit Wine in $wine_root: run tools/setup_wine32.sh"
   in_root=(bash "$(dirname "$script")/in_root.sh" "$wine_root" "$state" "${binds[@]}" --)
   wine=wine
@@ -242,7 +260,7 @@ start_instance() {
   printf 'export WINEPREFIX=%q\nexport DISPLAY=%q\nexport WINEDEBUG=%q\nexport WINEDLLOVERRIDES=%q\n' \
     "$WINEPREFIX" "$DISPLAY" "$WINEDEBUG" "$WINEDLLOVERRIDES" >"$inst/env"
   if [[ -n $wine_root ]]; then
-    printf '# run wine inside the root: bash %q %q DIR... -- wine ...\n' "${in_root[1]}" "$wine_root" >>"$inst/env"
+    printf '# run wine inside the root: bash %q %q DIR... -- %q ...\n' "${in_root[1]}" "$wine_root" "$wine" >>"$inst/env"
   else
     printf '# run programs with the 64-bit loader: %q PROGRAM.exe\n' "$wine" >>"$inst/env"
   fi
@@ -360,7 +378,9 @@ case $command in
     if [[ -n $own_clock ]]; then
       # The program's own processes see the clock moved by the offset in this file, which the
       # test rewrites ("+1d", "-3d"); the wineserver and the machine keep the real time.
-      [[ -f $faketime_lib && -z $wine_root ]] || die "run: --own-clock needs libfaketime ($faketime_lib) and the machine's own Wine"
+      # A 64-bit Wine only: the library is the 64-bit one, of the system the Wine runs in.
+      [[ -f $wine_root$faketime_lib && ( -z $wine_root || -n $wine64_root ) ]] \
+        || die "run: --own-clock needs a 64-bit Wine and libfaketime ($wine_root$faketime_lib)"
       clock_file=$inst/clock
       echo "+0" >"$clock_file"
       clock_env=(env "LD_PRELOAD=$faketime_lib" "FAKETIME_TIMESTAMP_FILE=$clock_file" FAKETIME_NO_CACHE=1

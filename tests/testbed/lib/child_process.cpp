@@ -74,7 +74,11 @@ std::wstring BuildCommandLine(const std::wstring& exe, const std::vector<std::ws
 
 ChildProcess ChildProcess::Launch(const std::wstring& exe, const std::vector<std::wstring>& args,
                                   const std::vector<EnvironmentChange>& environment) {
-    std::wstring commandLine = BuildCommandLine(exe, args);
+    return LaunchCommandLine(exe, BuildCommandLine(exe, args), environment);
+}
+
+ChildProcess ChildProcess::LaunchCommandLine(const std::wstring& exe, std::wstring commandLine,
+                                             const std::vector<EnvironmentChange>& environment) {
     std::wstring block = BuildEnvironmentBlock(environment);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

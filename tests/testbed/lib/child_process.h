@@ -22,6 +22,9 @@ public:
     // Throws std::runtime_error when the program cannot be started.
     static ChildProcess Launch(const std::wstring& exe, const std::vector<std::wstring>& args = {},
                                const std::vector<EnvironmentChange>& environment = {});
+    // The same with the command line as given, for a program that splits its own (msiexec).
+    static ChildProcess LaunchCommandLine(const std::wstring& exe, std::wstring commandLine,
+                                          const std::vector<EnvironmentChange>& environment = {});
 
     ChildProcess(ChildProcess&& other) noexcept = default;
     ChildProcess& operator=(ChildProcess&& other) noexcept;

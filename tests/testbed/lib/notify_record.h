@@ -1,25 +1,32 @@
 // What Wine's Shell_NotifyIcon hands to the taskbar window: WM_COPYDATA with dwData = NIM_ADD,
-// NIM_MODIFY or NIM_DELETE, wParam = the owner window, and this payload (Wine 8.0):
+// NIM_MODIFY or NIM_DELETE, wParam = the owner window, and a payload whose layout is Wine's own
+// and changed between Wine 8.0 and Wine 10.0 (offsets in bytes; an icon's description is its
+// width, height, planes and bits per pixel, 4 bytes each, all 0 without the icon):
 //
-//   offset  size  field
-//        0     4  owner window, as a 32-bit value
-//        4     4  uID
-//        8     4  uFlags
-//       12     4  uCallbackMessage (0 unless uFlags has NIF_MESSAGE)
-//       16   256  tip, 128 UTF-16 characters (empty unless NIF_TIP)
-//      272     8  dwState, dwStateMask
-//      280   512  balloon text, 256 UTF-16 characters
-//      792     4  balloon timeout / version
-//      796   128  balloon title, 64 UTF-16 characters
-//      924     4  balloon flags
-//      928    16  guidItem
-//      944    16  icon width, height, planes, bits per pixel (0 without NIF_ICON)
-//      960        the icon's AND mask, then its colour bits, each as GetBitmapBits gives them:
-//                 rows top-down, each padded to 16 bits.
+//   Wine 8.0  Wine 10.0  size  field
+//          0          0     4  owner window, as a 32-bit value
+//          4          4     4  uID
+//          8          8     4  uFlags
+//         12         12     4  uCallbackMessage (0 unless uFlags has NIF_MESSAGE)
+//          -         16    16  the icon's description
+//         16         32   256  tip, 128 UTF-16 characters (empty unless NIF_TIP)
+//        272        288     8  dwState, dwStateMask
+//        280        296   512  balloon text, 256 UTF-16 characters
+//        792        808     4  balloon timeout / version
+//        796        812   128  balloon title, 64 UTF-16 characters
+//        924        940     4  balloon flags
+//        928        944    16  guidItem
+//        944          -    16  the icon's description
+//          -        960    16  the balloon icon's description (hBalloonIcon; Wine 8 sends none)
+//        960        976        the header's end: the icon's AND mask, then its colour bits, each
+//                              as GetBitmapBits gives them (rows top-down, each padded to 16
+//                              bits); in Wine 10 then the balloon icon's, the same way.
 //
 // The same header serves the ANSI and Unicode calls and every NOTIFYICONDATA size: Wine
 // converts the caller's record (for the smallest form, its 64-character ANSI tip) first.
 // A monochrome icon has no colour bits; its mask is twice the icon's height (AND then XOR).
+// The decoder tells the layouts apart by the record alone: only one of them accounts for every
+// byte (the header's size plus the bits its descriptions announce).
 #pragma once
 
 #include <cstddef>
@@ -30,7 +37,11 @@
 
 namespace quorvex::winebed {
 
-inline constexpr std::size_t kWineNotifyHeaderSize = 960;
+enum class NotifyLayout { Wine8, Wine10 };
+
+// The header's size in each layout.
+std::size_t NotifyHeaderSize(NotifyLayout layout);
+const char* NotifyLayoutName(NotifyLayout layout);
 
 struct TrayIconImage {
     std::uint32_t width = 0;
@@ -48,6 +59,7 @@ struct TrayIconImage {
 };
 
 struct NotifyRecord {
+    NotifyLayout layout = NotifyLayout::Wine8;  // the layout the record was in
     std::uint32_t message = 0;  // NIM_ADD, NIM_MODIFY or NIM_DELETE
     std::uint32_t owner = 0;    // the owner window's handle value
     std::uint32_t id = 0;
@@ -61,7 +73,8 @@ struct NotifyRecord {
     std::wstring infoTitle;
     std::uint32_t infoFlags = 0;
     std::uint8_t guid[16] = {};
-    std::optional<TrayIconImage> icon;  // present when the record carries icon bits
+    std::optional<TrayIconImage> icon;         // present when the record carries icon bits
+    std::optional<TrayIconImage> balloonIcon;  // the same for the balloon's own icon
 };
 
 // Decodes one payload; on a malformed one returns nothing and says why in *error.

@@ -1,8 +1,13 @@
 #include "tray_recorder.h"
 
+#include "text_and_paths.h"
+
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace quorvex::winebed {
@@ -18,6 +23,18 @@ BOOL CALLBACK CollectOtherTrays(HWND window, LPARAM param) {
         return FALSE;
     }
     return TRUE;
+}
+
+// QVX_TRAY_RECORDS/<n>-<message>-<size>.bin, n counting the records of this process.
+void SaveRecord(std::uint32_t message, const std::vector<std::uint8_t>& raw) {
+    if (!EnvironmentValue(L"QVX_TRAY_RECORDS")) return;
+    static std::atomic<int> count{0};
+    const std::filesystem::path folder(PathFromEnvironment(L"QVX_TRAY_RECORDS"));
+    std::filesystem::create_directories(folder);
+    const std::string name = std::to_string(++count) + "-" + std::to_string(message) + "-" +
+                             std::to_string(raw.size()) + ".bin";
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
 }
 
 }  // namespace
@@ -67,6 +84,11 @@ bool TrayRecorder::OnCopyData(HWND sender, const COPYDATASTRUCT& data) {
     event.rawSize = data.cbData;
     event.time = Clock::now();
     const auto message = static_cast<std::uint32_t>(data.dwData);
+    if (data.lpData) {
+        const auto* bytes = static_cast<const std::uint8_t*>(data.lpData);
+        event.raw.assign(bytes, bytes + data.cbData);
+    }
+    SaveRecord(message, event.raw);
     if (auto record = DecodeNotifyRecord(message, data.lpData, data.cbData, &event.decodeError)) {
         event.record = std::move(*record);
     } else {

@@ -1,7 +1,9 @@
 // Stands in for the shell's taskbar: a top-level window of class Shell_TrayWnd that receives
 // every Shell_NotifyIcon call of the programs in the prefix, records it, and answers it as the
 // shell would (an add of a known icon, or a modify or delete of an unknown one, fails).
-// Create it before the program under test adds its icon.
+// Create it before the program under test adds its icon. With QVX_TRAY_RECORDS naming a folder
+// (a Unix path), every payload that any recorder of the process receives is also written there
+// as it came, one file each, for a look at what a Wine sends.
 #pragma once
 
 #include "notify_record.h"
@@ -25,6 +27,7 @@ struct TrayEvent {
     std::string decodeError;  // empty when the record decoded
     HWND sender = nullptr;    // the message's wParam
     std::size_t rawSize = 0;
+    std::vector<std::uint8_t> raw;  // the payload as it came
     bool reply = false;       // the caller's Shell_NotifyIcon result
     Clock::time_point time;
 };

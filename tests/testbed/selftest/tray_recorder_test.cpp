@@ -4,8 +4,12 @@
 
 #include <shellapi.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <type_traits>
 
 using namespace quorvex::winebed;
@@ -74,6 +78,21 @@ Record MakeRecord(DWORD size, HWND owner, UINT id, UINT flags, HICON icon) {
     return data;
 }
 
+// The layout of the Wine under test: the test bed knows those of Wine 8.0 and 10.0 (Wine 9's
+// development releases changed it), and any other Wine fails the tests that ask.
+std::optional<NotifyLayout> RunningWineLayout() {
+    using GetVersion = const char*(__cdecl*)();
+    const FARPROC proc = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
+    if (!proc) return std::nullopt;
+    const char* version = reinterpret_cast<GetVersion>(reinterpret_cast<void*>(proc))();
+    Note(std::string("Wine ") + version);
+    switch (std::atoi(version)) {
+        case 8: return NotifyLayout::Wine8;
+        case 10: return NotifyLayout::Wine10;
+        default: return std::nullopt;
+    }
+}
+
 // The smallest ANSI form, as a program written for the first shell sends it.
 BOOL SendSmallestAnsi(DWORD message, HWND owner, UINT id, UINT flags, HICON icon = nullptr) {
     auto data = MakeRecord<NOTIFYICONDATAA>(NOTIFYICONDATAA_V1_SIZE, owner, id, flags, icon);
@@ -104,6 +123,8 @@ QVX_TEST(tray_record_decodes_alike_from_every_record_form) {
          }},
     };
     Note("NOTIFYICONDATAA_V1_SIZE is " + std::to_string(NOTIFYICONDATAA_V1_SIZE));
+    const auto layout = RunningWineLayout();
+    REQUIRE(layout.has_value());
     HICON icon = MakeColourIcon();
     for (const auto& form : forms) {
         Note(form.name);
@@ -116,7 +137,8 @@ QVX_TEST(tray_record_decodes_alike_from_every_record_form) {
         REQUIRE_EQ(events.size(), std::size_t{1});
         const auto& event = events[0];
         CHECK_EQ(event.decodeError, std::string());
-        CHECK_EQ(event.rawSize, kWineNotifyHeaderSize + 32 + 16 * 16 * 4);
+        CHECK_EQ(event.rawSize, NotifyHeaderSize(*layout) + 32 + 16 * 16 * 4);
+        CHECK_EQ(event.record.layout, *layout);
         CHECK(event.reply);
         CHECK_EQ(event.sender, owner.window);
         const auto& record = event.record;
@@ -237,4 +259,128 @@ QVX_TEST(restarted_shell_forgets_icons_and_announces_itself) {
     // The program adds its icon again, as it must.
     CHECK(SendSmallestAnsi(NIM_ADD, owner, 1, NIF_MESSAGE, nullptr));
     DestroyWindow(owner);
+}
+
+
+namespace {
+
+// Every field of the record set, the balloon with an icon of its own (monochrome, so that its
+// bits differ in size from the main icon's), through the full Unicode form.
+constexpr wchar_t kFullTip[] = L"Every field: tip";
+constexpr wchar_t kFullInfo[] = L"Every field: balloon text";
+constexpr wchar_t kFullTitle[] = L"Every field: title";
+constexpr UINT kFullFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_STATE | NIF_INFO | NIF_GUID;
+constexpr GUID kFullGuid{0x4c9a2f61, 0x0b3e, 0x4d7a, {0x9e, 0x15, 0x2a, 0x6c, 0x83, 0x40, 0xd1, 0x77}};
+
+BOOL SendFullRecord(HWND owner, HICON icon, HICON balloonIcon) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = owner;
+    data.uID = 9;
+    data.uFlags = kFullFlags;
+    data.uCallbackMessage = kCallback;
+    data.hIcon = icon;
+    wcscpy(data.szTip, kFullTip);
+    data.dwState = NIS_HIDDEN;
+    data.dwStateMask = NIS_HIDDEN | NIS_SHAREDICON;
+    wcscpy(data.szInfo, kFullInfo);
+    data.uTimeout = 10000;
+    wcscpy(data.szInfoTitle, kFullTitle);
+    data.dwInfoFlags = NIIF_USER | NIIF_NOSOUND;
+    data.guidItem = kFullGuid;
+    data.hBalloonIcon = balloonIcon;
+    return Shell_NotifyIconW(NIM_ADD, &data);
+}
+
+// What SendFullRecord sent, as a Wine with this layout passes it on (Wine 8 leaves the balloon's
+// icon out).
+void CheckFullRecord(const NotifyRecord& record, NotifyLayout layout) {
+    CHECK_EQ(record.layout, layout);
+    CHECK_EQ(record.message, std::uint32_t{NIM_ADD});
+    CHECK_EQ(record.id, 9u);
+    CHECK_EQ(record.flags, std::uint32_t{kFullFlags});
+    CHECK_EQ(record.callbackMessage, kCallback);
+    CHECK_EQ(record.tip, std::wstring(kFullTip));
+    CHECK_EQ(record.state, std::uint32_t{NIS_HIDDEN});
+    CHECK_EQ(record.stateMask, std::uint32_t{NIS_HIDDEN | NIS_SHAREDICON});
+    CHECK_EQ(record.info, std::wstring(kFullInfo));
+    CHECK_EQ(record.timeoutOrVersion, 10000u);
+    CHECK_EQ(record.infoTitle, std::wstring(kFullTitle));
+    CHECK_EQ(record.infoFlags, std::uint32_t{NIIF_USER | NIIF_NOSOUND});
+    CHECK(std::memcmp(record.guid, &kFullGuid, sizeof record.guid) == 0);
+    REQUIRE(record.icon.has_value());
+    CHECK_EQ(record.icon->width, 16u);
+    CHECK_EQ(record.icon->bitsPerPixel, 32u);
+    CHECK_EQ(record.icon->Pixel(0, 0), 0xFFFF0000u);
+    CHECK_EQ(record.icon->Pixel(15, 15), 0u);
+    CHECK(!record.icon->Transparent(7, 3));
+    CHECK(record.icon->Transparent(8, 3));
+    if (layout == NotifyLayout::Wine8) {
+        CHECK(!record.balloonIcon.has_value());
+        return;
+    }
+    REQUIRE(record.balloonIcon.has_value());
+    CHECK_EQ(record.balloonIcon->bitsPerPixel, 1u);
+    CHECK_EQ(record.balloonIcon->mask.size(), std::size_t{64});
+    CHECK(record.balloonIcon->colour.empty());
+    CHECK(record.balloonIcon->Transparent(0, 0));
+    CHECK(!record.balloonIcon->Transparent(0, 8));
+}
+
+std::vector<std::uint8_t> ReadFixture(const char* name) {
+    const std::filesystem::path file = std::filesystem::path(PathFromEnvironment(L"QVX_RECORD_FIXTURES")) / name;
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+QVX_TEST(every_field_of_the_full_record_decodes) {
+    const auto layout = RunningWineLayout();
+    REQUIRE(layout.has_value());
+    TrayRecorder recorder;
+    OwnerWindow owner;
+    HICON icon = MakeColourIcon();
+    HICON balloonIcon = MakeMonochromeIcon();
+    CHECK(SendFullRecord(owner.window, icon, balloonIcon));
+    DestroyIcon(balloonIcon);
+    DestroyIcon(icon);
+    const auto events = recorder.Events();
+    REQUIRE_EQ(events.size(), std::size_t{1});
+    CHECK_EQ(events[0].decodeError, std::string());
+    CHECK_EQ(events[0].record.owner, owner.Handle32());
+    CheckFullRecord(events[0].record, *layout);
+}
+
+// The same record as each Wine sent it (captured from every_field_of_the_full_record_decodes; see
+// records/README.md), whichever Wine runs this; and the same bytes with a byte too few or 16 too
+// many, which fit neither layout.
+QVX_TEST(records_captured_from_each_wine_decode_in_their_layout) {
+    const struct {
+        const char* file;
+        NotifyLayout layout;
+        int extraBytes;  // 0: the record as captured
+    } rows[] = {
+        {"wine-8.0-every-field.bin", NotifyLayout::Wine8, 0},
+        {"wine-10.0-every-field.bin", NotifyLayout::Wine10, 0},
+        {"wine-8.0-every-field.bin", NotifyLayout::Wine8, 16},
+        {"wine-10.0-every-field.bin", NotifyLayout::Wine10, -1},
+        {"wine-10.0-every-field.bin", NotifyLayout::Wine10, 16},
+    };
+    for (const auto& row : rows) {
+        Note(std::string(row.file) + " " + std::to_string(row.extraBytes));
+        std::vector<std::uint8_t> bytes = ReadFixture(row.file);
+        REQUIRE(bytes.size() > 16);
+        bytes.resize(bytes.size() + row.extraBytes);
+        std::string error;
+        const auto record = DecodeNotifyRecord(NIM_ADD, bytes.data(), bytes.size(), &error);
+        if (row.extraBytes != 0) {
+            CHECK(!record.has_value());
+            CHECK(error.find("fits no layout") != std::string::npos);
+            continue;
+        }
+        CHECK_EQ(error, std::string());
+        REQUIRE(record.has_value());
+        CheckFullRecord(*record, row.layout);
+    }
 }
