@@ -8,11 +8,10 @@
 set -euo pipefail
 
 root=${QVX_WINE10_ROOT:-/var/cache/quorvex-wine10/root}
-in_root_sh=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../tests/testbed/in_root.sh
 cache=$(dirname "$root")
+name=setup_wine10
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/debian_root.sh"
 
-# The mirror the machine's own packages come from, as for the 32-bit root.
-mirror=http://deb.debian.org/debian
 suite=trixie
 # What the Wine tests need there: Wine's loader and server, the X libraries Wine loads at run time
 # (recommended, so not installed with --no-install-recommends), a display, and the clock tests'
@@ -25,25 +24,6 @@ packages=(
 # Written into the root when it is complete; a root with another recipe is rebuilt.
 recipe="$suite minbase; ${packages[*]}; v1"
 
-say() { echo "setup_wine10: $*"; }
-die() { echo "setup_wine10: $*" >&2; exit 1; }
-
-# A command in the root, with a clean environment (nothing stays mounted).
-in_root() {
-  local dir=$1; shift
-  bash "$in_root_sh" "$dir" -- env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-    DEBIAN_FRONTEND=noninteractive HOME=/root LANG=C.UTF-8 "$@"
-}
-
-# Nothing may be mounted below a folder that is about to be removed.
-remove_tree() {
-  local dir=$1
-  if awk -v d="$dir/" '{ if (index($2 "/", d) == 1) found = 1 } END { exit !found }' /proc/self/mounts; then
-    die "$dir has something mounted below it; not removing it"
-  fi
-  rm -rf "$dir"
-}
-
 root_is_current() {
   [[ -f $root/.qvx-recipe && $(cat "$root/.qvx-recipe") == "$recipe" && -x $root/usr/lib/wine/wine64 \
      && -f $root/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 ]]
@@ -51,20 +31,8 @@ root_is_current() {
 
 # Built in place; the recipe file, written last, marks a complete root.
 build_root() {
-  if ! command -v debootstrap >/dev/null; then
-    say "installing debootstrap"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap >/dev/null
-  fi
   say "building the Wine 10 root in $root (a minute or two)"
-  remove_tree "$root"
-  mkdir -p "$root"
-  unshare -m --propagation private -- \
-    debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$cache/debootstrap.log" 2>&1 \
-    || die "debootstrap failed; see $cache/debootstrap.log"
-  cp /etc/resolv.conf "$root/etc/resolv.conf"
-  printf 'deb %s %s main\n' "$mirror" "$suite" "$mirror" "$suite-updates" \
-    http://deb.debian.org/debian-security "$suite-security" >"$root/etc/apt/sources.list"
+  bootstrap_root "$suite"
   {
     in_root "$root" apt-get update -qq
     in_root "$root" apt-get install -y -qq --no-install-recommends "${packages[@]}"
@@ -77,10 +45,7 @@ if ! root_is_current; then
   [[ $(id -u) -eq 0 ]] || die "the Wine 10 root is missing or stale: run as root"
 fi
 
-# One set-up at a time: a second one waits, then finds the root ready.
-mkdir -p "$cache"
-exec 9>"$cache/lock"
-flock 9
+lock_root
 
 if ! root_is_current; then
   build_root

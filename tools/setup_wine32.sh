@@ -9,13 +9,13 @@
 set -euo pipefail
 
 root=${QVX_WINE32_ROOT:-/var/cache/quorvex-wine32/root}
-in_root_sh=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../tests/testbed/in_root.sh
 cache=$(dirname "$root")
+name=setup_wine32
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/debian_root.sh"
 entry=qvx-i386
 # With P, Debian's QEMU expects its own name to end in -binfmt-P.
 interpreter=$root/usr/libexec/qemu-binfmt/i386-binfmt-P
 
-mirror=http://deb.debian.org/debian
 packages_both=(
   libx11-6 libxext6 libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1
   libxfixes3 libxxf86vm1 libfreetype6 libfontconfig1
@@ -26,25 +26,6 @@ packages=(wine wine32:i386 wine64 xvfb xauth "${packages_both[@]}" "${packages_b
 backports_packages=(qemu-user-static)
 # Written into the root when it is complete; a root with another recipe is rebuilt.
 recipe="bookworm minbase; ${packages[*]}; backports: ${backports_packages[*]}; v1"
-
-say() { echo "setup_wine32: $*"; }
-die() { echo "setup_wine32: $*" >&2; exit 1; }
-
-# A command in the root, with a clean environment (tests/testbed/in_root.sh: nothing stays mounted).
-in_root() {
-  local dir=$1; shift
-  bash "$in_root_sh" "$dir" -- env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-    DEBIAN_FRONTEND=noninteractive HOME=/root LANG=C.UTF-8 "$@"
-}
-
-# Nothing may be mounted below a folder that is about to be removed.
-remove_tree() {
-  local dir=$1
-  if awk -v d="$dir/" '{ if (index($2 "/", d) == 1) found = 1 } END { exit !found }' /proc/self/mounts; then
-    die "$dir has something mounted below it; not removing it"
-  fi
-  rm -rf "$dir"
-}
 
 root_is_current() {
   [[ -f $root/.qvx-recipe && $(cat "$root/.qvx-recipe") == "$recipe" && -x $root/usr/lib/wine/wine \
@@ -72,20 +53,8 @@ register_binfmt() {
 
 # Built in place; the recipe file, written last, marks a complete root.
 build_root() {
-  if ! command -v debootstrap >/dev/null; then
-    say "installing debootstrap"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap >/dev/null
-  fi
   say "building the 32-bit Wine root in $root (a few minutes)"
-  remove_tree "$root"
-  mkdir -p "$root"
-  unshare -m --propagation private -- \
-    debootstrap --variant=minbase bookworm "$root" "$mirror" >"$cache/debootstrap.log" 2>&1 \
-    || die "debootstrap failed; see $cache/debootstrap.log"
-  cp /etc/resolv.conf "$root/etc/resolv.conf"
-  printf 'deb %s %s main\n' "$mirror" bookworm "$mirror" bookworm-updates "$mirror" bookworm-backports \
-    http://deb.debian.org/debian-security bookworm-security >"$root/etc/apt/sources.list"
+  bootstrap_root bookworm bookworm-backports
   {
     in_root "$root" dpkg --add-architecture i386
     in_root "$root" apt-get update -qq
@@ -109,10 +78,7 @@ if ! root_is_current || ! binfmt_is_current; then
   [[ $(id -u) -eq 0 ]] || die "the 32-bit Wine root or its binfmt_misc entry is missing: run as root"
 fi
 
-# One set-up at a time: a second one waits, then finds the root ready.
-mkdir -p "$cache"
-exec 9>"$cache/lock"
-flock 9
+lock_root
 
 if root_is_current; then
   register_binfmt no
