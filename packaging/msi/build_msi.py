@@ -29,10 +29,15 @@ import tempfile
 import uuid
 
 ARCHITECTURES = {
-    "win64": {"wixl": "x64", "folder": "ProgramFiles64Folder", "win64": "yes", "text": "64-bit", "template": "x64;1033"},
-    "win32": {"wixl": "x86", "folder": "ProgramFilesFolder", "win64": "no", "text": "32-bit", "template": "Intel;1033"},
+    "win64": {"wixl": "x64", "folder": "ProgramFiles64Folder", "win64": "yes", "text": "64-bit", "template": "x64;1033",
+              "rundll32": "[System64Folder]rundll32.exe"},
+    "win32": {"wixl": "x86", "folder": "ProgramFilesFolder", "win64": "no", "text": "32-bit", "template": "Intel;1033",
+              "rundll32": "[SystemFolder]rundll32.exe"},
 }
 
+
+# Where Windows looks for per-user steps to run at logon; the package's is named by a GUID of its own.
+ACTIVE_SETUP_KEY = "Software\\Microsoft\\Active Setup\\Installed Components\\"
 
 # The custom actions' places in the execute sequence.
 SEQUENCE = {"RememberAutoStart": 51, "DefaultAutoStart": 52, "RememberInstallFolder": 53,
@@ -170,9 +175,11 @@ def main():
             "Product": a.product, "Publisher": a.publisher, "Description": a.description,
             "ArchText": arch["text"], "ProgramFilesFolder": arch["folder"], "Win64": arch["win64"],
             "Stage": "stage", "Icon": "program.ico", "CustomActionDll": "close_running_copy.dll",
-            "SizeKB": str(folder_bytes(a.stage) // 1024),
+            "SizeKB": str((folder_bytes(a.stage) + os.path.getsize(a.custom_action)) // 1024),
             "GuidProgram": component_guid(a.arch, "Program"), "GuidRunAtLogon": component_guid(a.arch, "RunAtLogon"),
-            "GuidRemembered": component_guid(a.arch, "Remembered"),
+            "GuidRemembered": component_guid(a.arch, "Remembered"), "GuidLogonStep": component_guid(a.arch, "LogonStep"),
+            "ActiveSetupKey": ACTIVE_SETUP_KEY + guid(uuid.uuid5(UPGRADE_CODE, "ActiveSetup")),
+            "ActiveSetupVersion": a.version.replace(".", ","), "RunDll32": arch["rundll32"],
         }
         # The package code names the package's contents: the files, the source, how it is built.
         shutil.copyfile(a.wxs, os.path.join(tmp, "package.wxs"))

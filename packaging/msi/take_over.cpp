@@ -5,6 +5,11 @@
 // everyone (HKLM, either architecture's view). So a computer keeps one folder, one Apps entry and
 // one logon start. An uninstaller that is missing, does not end or fails stops the install with
 // 1603 before it changed anything, the reason on screen and in the log.
+//
+// RetireUserInstallation is the same removal for one user at that user's logon: the package
+// registers it with Active Setup, which Windows runs once for every user who logs on after the
+// package was installed or upgraded, before the logon starts of the Run keys. So another user's
+// own installation, which the install could not see, never starts beside the computer's copy.
 #include "msi_log.h"
 #include "running_copy.h"
 
@@ -86,6 +91,11 @@ bool TakeOver(MSIHANDLE install, const SetupInstallation& setup) {
 }
 
 }  // namespace
+
+// rundll32 "<folder>\logon_step.dll",RetireUserInstallation: there is no install to log to.
+extern "C" __declspec(dllexport) void CALLBACK RetireUserInstallation(HWND, HINSTANCE, LPSTR, int) {
+    TakeOver(0, {L"for you alone", HKEY_CURRENT_USER, 0});
+}
 
 extern "C" __declspec(dllexport) UINT __stdcall TakeOverSetupInstallations(MSIHANDLE install) {
     // An impersonated action's HKEY_CURRENT_USER may be the process's own user: the installing

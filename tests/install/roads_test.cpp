@@ -305,4 +305,109 @@ QVX_TEST(an_autostart_other_than_0_or_1_is_refused_with_1603_and_changes_nothing
     }
 }
 
+namespace {
+
+constexpr wchar_t kActiveSetupRoot[] = L"Software\\Microsoft\\Active Setup\\Installed Components\\";
+
+// The user's Apps entry of the setup program kept aside for a while, so that the package does
+// not see it: then the user's installation stands for another user's, made before the package
+// came and out of its reach.
+class EntryAside {
+public:
+    EntryAside() {
+        HKEY created = nullptr;
+        moved_ = RegCreateKeyExW(HKEY_CURRENT_USER, kAside, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &created, nullptr) ==
+                     ERROR_SUCCESS &&
+                 RegCopyTreeW(HKEY_CURRENT_USER, kUninstallKey, created) == ERROR_SUCCESS &&
+                 RegDeleteTreeW(HKEY_CURRENT_USER, kUninstallKey) == ERROR_SUCCESS;
+        if (created) RegCloseKey(created);
+    }
+    // Back where it was.
+    bool Restore() {
+        HKEY created = nullptr;
+        const bool back =
+            RegCreateKeyExW(HKEY_CURRENT_USER, kUninstallKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &created, nullptr) ==
+                ERROR_SUCCESS &&
+            RegCopyTreeW(HKEY_CURRENT_USER, kAside, created) == ERROR_SUCCESS;
+        if (created) RegCloseKey(created);
+        RegDeleteTreeW(HKEY_CURRENT_USER, kAside);
+        return back;
+    }
+    bool Moved() const { return moved_; }
+
+private:
+    static constexpr wchar_t kAside[] = L"Software\\QvxTestEntryAside";
+    bool moved_ = false;
+};
+
+// The package's Active Setup entry: the one key under Installed Components whose name is ours.
+std::optional<std::wstring> ActiveSetupValue(const wchar_t* name) {
+    HKEY root = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kActiveSetupRoot, 0, KEY_READ, &root) != ERROR_SUCCESS) return std::nullopt;
+    std::optional<std::wstring> found;
+    wchar_t sub[256];
+    for (DWORD i = 0, size = 256; !found && RegEnumKeyExW(root, i, sub, &size, nullptr, nullptr, nullptr, nullptr) ==
+                                                  ERROR_SUCCESS;
+         ++i, size = 256) {
+        if (ReadString(kActiveSetupRoot + std::wstring(sub), nullptr) != std::optional<std::wstring>{kProductName})
+            continue;
+        found = ReadString(kActiveSetupRoot + std::wstring(sub), name);
+    }
+    RegCloseKey(root);
+    return found;
+}
+
+}  // namespace
+
+// Another user's own installation, made before the package came: at that user's next logon,
+// Active Setup runs the package's per-user step (as the user, before the Run keys' starts),
+// which removes it; so the computer's copy alone starts. Wine runs no Active Setup: the test
+// runs the step's command as Windows would.
+QVX_TEST(at_another_user_s_next_logon_the_package_s_logon_step_removes_that_user_s_own_installation) {
+    Roads s;
+    const Installation user(Scope::CurrentUser);
+    const MachineInstall machine;
+    REQUIRE_EQ(user.InstallSilently(), std::optional<DWORD>{0});
+    {
+        EntryAside aside;
+        REQUIRE(aside.Moved());
+        const Run run = Install(s.release);
+        CHECK(aside.Restore());
+        REQUIRE_EQ(run.exitCode, std::optional<DWORD>{kSuccess});
+    }
+    REQUIRE(user.UninstallEntryExists());
+    REQUIRE(user.RunValue().has_value());
+
+    // Windows runs the step again for every user when the version rises: the package's, in commas.
+    std::wstring version = s.release.version;
+    for (wchar_t& c : version)
+        if (c == L'.') c = L',';
+    CHECK_EQ(ActiveSetupValue(L"Version"), std::optional<std::wstring>{version});
+    const auto step = ActiveSetupValue(L"StubPath");
+    REQUIRE(step.has_value());
+    std::wstring commandLine = *step;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    REQUIRE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
+    CloseHandle(started.hThread);
+    const DWORD waited = WaitForSingleObject(started.hProcess, 120000);
+    CloseHandle(started.hProcess);
+    REQUIRE_EQ(waited, DWORD{WAIT_OBJECT_0});
+
+    CHECK(!user.UninstallEntryExists());
+    CHECK(!user.RunValue().has_value());
+    CHECK(!FileExists(user.Folder()));
+    CHECK(s.release.Installed());
+    CheckInstalledFiles(machine);
+    CHECK_EQ(RunValue(), std::optional<std::wstring>{machine.RunCommand()});
+    // (Wine 8 puts the package's shortcut where the user's own was, so the user's removal took
+    // it; on Windows they are two files.)
+    if (user.Shortcut() != ExpectedShortcut()) CHECK(FileExists(ExpectedShortcut()));
+
+    REQUIRE_EQ(UninstallByProductCode(s.release), std::optional<DWORD>{kSuccess});
+    CHECK(!ActiveSetupValue(L"StubPath").has_value());
+    CHECK(!s.AnythingLeft(machine));
+}
+
 int main(int argc, char** argv) { return RunTests(argc, argv); }
