@@ -217,10 +217,8 @@ def main():
             "UPDATE `Shortcut` SET `Target` = '[#ProgramExe]' WHERE `Shortcut` = 'StartMenuShortcut'",
             # The custom actions' types without wixl's NoImpersonate (2048), which only deferred
             # actions heed: immediate ones run as the installing user, in that user's session.
-            "UPDATE `CustomAction` SET `Type` = 1 WHERE `Action` = 'CloseRunningCopy'",
             *[f"UPDATE `CustomAction` SET `Type` = 1 WHERE `Action` = '{action}'"
-              for action in ("TakeOverSetupInstallations", "RefuseAutoStart")],
-            "UPDATE `CustomAction` SET `Type` = 210 WHERE `Action` = 'StartProgramAgain'",
+              for action in ("CloseRunningCopy", "TakeOverSetupInstallations", "RefuseAutoStart", "StartProgramAgain")],
             "UPDATE `CustomAction` SET `Type` = 51 WHERE `Type` = 2099",
             # Their places, which wixl does not keep: the remembered choices right after AppSearch
             # reads them, the close before Windows Installer looks for files in use.

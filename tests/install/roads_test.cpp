@@ -8,6 +8,7 @@
 #include "msi_session.h"
 
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <functional>
 
@@ -408,6 +409,42 @@ QVX_TEST(at_another_user_s_next_logon_the_package_s_logon_step_removes_that_user
     REQUIRE_EQ(UninstallByProductCode(s.release), std::optional<DWORD>{kSuccess});
     CHECK(!ActiveSetupValue(L"StubPath").has_value());
     CHECK(!s.AnythingLeft(machine));
+}
+
+namespace {
+
+DWORD ParentOf(DWORD pid) {
+    const quorvex::win32::UniqueKernelHandle snapshot =
+        quorvex::win32::OwnFileHandle(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry))
+        if (entry.th32ProcessID == pid) return entry.th32ParentProcessID;
+    return 0;
+}
+
+}  // namespace
+
+// The program an interactive upgrade starts again is the shell's child, with the shell's token
+// (the user's own, unelevated), not msiexec's, which may be elevated. Wine grants every process
+// administrator rights, so only the parent shows here: the test's recording task bar is the shell.
+QVX_TEST(an_interactive_upgrade_starts_the_program_again_under_the_shell_not_under_msiexec) {
+    Roads s;
+    const MachineInstall machine;
+    REQUIRE_EQ(Install(s.older).exitCode, std::optional<DWORD>{kSuccess});
+    ChildProcess old = StartAsAtLogon(machine.Program());
+    REQUIRE(s.WaitForIconOf(old.Pid()).has_value());
+
+    const Run run = Install(s.release, {}, L"/qb");
+    REQUIRE_EQ(run.exitCode, std::optional<DWORD>{kSuccess});
+    std::optional<WindowInfo> main;
+    REQUIRE(WaitUntil([&] { return (main = FindMainWindow(old.Pid())).has_value(); }));
+    HWND shell = GetShellWindow();
+    if (!shell) shell = FindWindowW(L"Shell_TrayWnd", nullptr);
+    DWORD shellPid = 0;
+    REQUIRE(shell && GetWindowThreadProcessId(shell, &shellPid));
+    CHECK_EQ(ParentOf(main->pid), shellPid);
+    CHECK(Contains(run.log, "as the user, under the shell's process"));
 }
 
 int main(int argc, char** argv) { return RunTests(argc, argv); }
