@@ -360,55 +360,77 @@ std::optional<std::wstring> ActiveSetupValue(const wchar_t* name) {
 
 }  // namespace
 
-// Another user's own installation, made before the package came: at that user's next logon,
-// Active Setup runs the package's per-user step (as the user, before the Run keys' starts),
-// which removes it; so the computer's copy alone starts. Wine runs no Active Setup: the test
-// runs the step's command as Windows would.
-QVX_TEST(at_another_user_s_next_logon_the_package_s_logon_step_removes_that_user_s_own_installation) {
-    Roads s;
-    const Installation user(Scope::CurrentUser);
-    const MachineInstall machine;
-    REQUIRE_EQ(user.InstallSilently(), std::optional<DWORD>{0});
-    {
-        EntryAside aside;
-        REQUIRE(aside.Moved());
-        const Run run = Install(s.release);
-        CHECK(aside.Restore());
-        REQUIRE_EQ(run.exitCode, std::optional<DWORD>{kSuccess});
+// Another user's own installation, made before the installation for everyone: at that user's
+// next logon, Active Setup runs the computer's installation's per-user step (as the user, before
+// the Run keys' starts), which removes it; so the computer's copy alone starts. For the package
+// and for the setup program for everyone. Wine runs no Active Setup: the test runs the step's
+// command as Windows would.
+QVX_TEST(at_another_user_s_next_logon_the_computer_s_logon_step_removes_that_user_s_own_installation, 2) {
+    struct Computer {
+        const wchar_t* name;
+        std::function<std::optional<DWORD>(Roads&)> install;
+        std::function<std::optional<DWORD>(Roads&)> remove;
+        std::function<bool(Roads&)> installed;
+        std::wstring shortcut;
+    };
+    const Installation everyone(Scope::AllUsers);
+    const Computer computers[] = {
+        {L"the package", [](Roads& s) { return Install(s.release).exitCode; },
+         [](Roads& s) { return UninstallByProductCode(s.release); }, [](Roads& s) { return s.release.Installed(); },
+         ExpectedShortcut()},
+        {L"the setup program for everyone", [&](Roads&) { return everyone.InstallSilently(); },
+         [&](Roads&) { return everyone.UninstallSilently(); }, [&](Roads&) { return everyone.UninstallEntryExists(); },
+         everyone.Shortcut()},
+    };
+    for (const Computer& c : Share(computers)) {
+        Note(c.name);
+        Roads s;
+        const Installation user(Scope::CurrentUser);
+        const MachineInstall machine;
+        REQUIRE_EQ(user.InstallSilently(), std::optional<DWORD>{0});
+        {
+            EntryAside aside;
+            REQUIRE(aside.Moved());
+            const auto installed = c.install(s);
+            CHECK(aside.Restore());
+            REQUIRE_EQ(installed, std::optional<DWORD>{0});
+        }
+        REQUIRE(user.UninstallEntryExists());
+        REQUIRE(user.RunValue().has_value());
+
+        // Windows runs the step again for every user when the version rises: the release's, in commas.
+        std::wstring version = s.release.version;
+        for (wchar_t& ch : version)
+            if (ch == L'.') ch = L',';
+        CHECK_EQ(ActiveSetupValue(L"Version"), std::optional<std::wstring>{version});
+        const auto step = ActiveSetupValue(L"StubPath");
+        REQUIRE(step.has_value());
+        std::wstring commandLine = *step;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started{};
+        REQUIRE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &started));
+        CloseHandle(started.hThread);
+        const DWORD waited = WaitForSingleObject(started.hProcess, 120000);
+        CloseHandle(started.hProcess);
+        REQUIRE_EQ(waited, DWORD{WAIT_OBJECT_0});
+
+        CHECK(!user.UninstallEntryExists());
+        CHECK(!user.RunValue().has_value());
+        CHECK(!FileExists(user.Folder()));
+        CHECK(c.installed(s));
+        CheckInstalledFiles(machine);
+        CHECK_EQ(RunValue(), std::optional<std::wstring>{machine.RunCommand()});
+        // (Wine 8 puts the package's shortcut where the user's own was, so the user's removal took
+        // it; on Windows they are two files.)
+        if (user.Shortcut() != c.shortcut) CHECK(FileExists(c.shortcut));
+
+        REQUIRE_EQ(c.remove(s), std::optional<DWORD>{0});
+        CHECK(!ActiveSetupValue(L"StubPath").has_value());
+        CHECK(!s.AnythingLeft(machine));
+        CHECK(!everyone.AnythingLeft());
     }
-    REQUIRE(user.UninstallEntryExists());
-    REQUIRE(user.RunValue().has_value());
-
-    // Windows runs the step again for every user when the version rises: the package's, in commas.
-    std::wstring version = s.release.version;
-    for (wchar_t& c : version)
-        if (c == L'.') c = L',';
-    CHECK_EQ(ActiveSetupValue(L"Version"), std::optional<std::wstring>{version});
-    const auto step = ActiveSetupValue(L"StubPath");
-    REQUIRE(step.has_value());
-    std::wstring commandLine = *step;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    REQUIRE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
-    CloseHandle(started.hThread);
-    const DWORD waited = WaitForSingleObject(started.hProcess, 120000);
-    CloseHandle(started.hProcess);
-    REQUIRE_EQ(waited, DWORD{WAIT_OBJECT_0});
-
-    CHECK(!user.UninstallEntryExists());
-    CHECK(!user.RunValue().has_value());
-    CHECK(!FileExists(user.Folder()));
-    CHECK(s.release.Installed());
-    CheckInstalledFiles(machine);
-    CHECK_EQ(RunValue(), std::optional<std::wstring>{machine.RunCommand()});
-    // (Wine 8 puts the package's shortcut where the user's own was, so the user's removal took
-    // it; on Windows they are two files.)
-    if (user.Shortcut() != ExpectedShortcut()) CHECK(FileExists(ExpectedShortcut()));
-
-    REQUIRE_EQ(UninstallByProductCode(s.release), std::optional<DWORD>{kSuccess});
-    CHECK(!ActiveSetupValue(L"StubPath").has_value());
-    CHECK(!s.AnythingLeft(machine));
 }
 
 namespace {
