@@ -435,6 +435,66 @@ QVX_TEST(at_another_user_s_next_logon_the_computer_s_logon_step_removes_that_use
 
 namespace {
 
+// A message box of any process whose text holds this, answered OK: its text.
+std::optional<std::wstring> AnswerMessageBoxSaying(const std::wstring& part) {
+    std::optional<std::wstring> text;
+    WaitUntil([&] {
+        for (const WindowInfo& w : ListTopWindows()) {
+            if (w.className != L"#32770") continue;
+            const auto box = ReadMessageBox(w.window);
+            if (box && box->text.find(part) != std::wstring::npos) {
+                text = box->text;
+                PressDialogButton(w.window, IDOK);
+                return true;
+            }
+        }
+        return false;
+    });
+    return text;
+}
+
+}  // namespace
+
+// With the basic UI, a refused install says why on screen too, and ends with 1603 once the
+// message is answered: an AUTOSTART that is no choice, a setup-program installation it cannot
+// replace.
+QVX_TEST(with_the_basic_ui_a_refused_package_says_why_on_screen, 2) {
+    struct Case {
+        const wchar_t* property;
+        bool setupWithoutUninstaller;
+        const wchar_t* reason;
+    };
+    const Case cases[] = {{L"AUTOSTART=false", false, L"AUTOSTART=false is not a choice"},
+                          {nullptr, true, L"uninstall.exe is missing"}};
+    for (const Case& c : Share(cases)) {
+        Note(c.reason);
+        Roads s;
+        const Installation setup(Scope::CurrentUser);
+        const std::wstring aside = setup.Uninstaller() + L".aside";
+        if (c.setupWithoutUninstaller) {
+            REQUIRE_EQ(setup.InstallSilently(), std::optional<DWORD>{0});
+            REQUIRE(MoveFileW(setup.Uninstaller().c_str(), aside.c_str()));
+        }
+        std::wstring system(MAX_PATH, L'\0');
+        system.resize(GetSystemDirectoryW(system.data(), MAX_PATH));
+        std::vector<std::wstring> args{L"/i", s.release.path, L"/qb"};
+        if (c.property) args.push_back(c.property);
+        ChildProcess msiexec = ChildProcess::Launch(system + L"\\msiexec.exe", args);
+
+        const auto shown = AnswerMessageBoxSaying(c.reason);
+        CHECK(shown.has_value());
+        REQUIRE(msiexec.WaitForExit(milliseconds{120000}));
+        CHECK_EQ(msiexec.ExitCode(), std::optional<DWORD>{kFailed});
+        CHECK(!s.release.Installed());
+        if (c.setupWithoutUninstaller) {
+            CHECK(setup.UninstallEntryExists());
+            CHECK(MoveFileW(aside.c_str(), setup.Uninstaller().c_str()));
+        }
+    }
+}
+
+namespace {
+
 DWORD ParentOf(DWORD pid) {
     const quorvex::win32::UniqueKernelHandle snapshot =
         quorvex::win32::OwnFileHandle(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
