@@ -8,6 +8,7 @@
 
 !include FileFunc.nsh
 !include LogicLib.nsh
+!include x64.nsh
 
 ; Exit codes beside NSIS's own 0 (done), 1 (cancelled by the user) and 2 (stopped by the script).
 !define EXIT_OTHER_SCOPE_INSTALLED 3
@@ -62,11 +63,37 @@ Function RefuseBesideWindowsInstaller
   ${EndIf}
 FunctionEnd
 
+; Quits with exit code 3 when the other architecture's setup program installed for everyone: its
+; entry is in the other registry view of 64-bit Windows, its folder in the other Program Files,
+; so this one would make a second folder, Apps entry and logon start.
+Function RefuseBesideOtherArchitecture
+  ${IfNot} ${RunningX64}
+    Return
+  ${EndIf}
+  !if "${ARCH}" == "win64"
+    SetRegView 32
+    StrCpy $1 "32-bit"
+  !else
+    SetRegView 64
+    StrCpy $1 "64-bit"
+  !endif
+  ClearErrors
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  SetRegView default
+  ${IfNot} ${Errors}
+    MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} is already installed for everyone on this computer by its \
+      $1 setup program, in $0. Uninstall it first (Settings > Apps)." /SD IDOK
+    SetErrorLevel ${EXIT_OTHER_SCOPE_INSTALLED}
+    Quit
+  ${EndIf}
+FunctionEnd
+
 ; Sets $Scope and $ScopeFixed from the command line and an installed copy, and $INSTDIR to the
 ; installed copy's folder or the scope's default. Quits when the two disagree, or when the
-; Windows Installer package is installed.
+; Windows Installer package or the other architecture's installation for everyone is installed.
 Function ChooseScope
   Call RefuseBesideWindowsInstaller
+  Call RefuseBesideOtherArchitecture
   ; /D=, which NSIS has put into $INSTDIR already, names the folder of a new installation.
   StrCpy $FolderAsked ""
   ${If} $INSTDIR != "$LOCALAPPDATA\Programs\${PROGRAM_ID}"
