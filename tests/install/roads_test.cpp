@@ -2,9 +2,11 @@
 // program for the user alone or for everyone (QVX_INSTALLER_EXE) and the Windows Installer
 // package (msi_session.h), one after the other. The package takes over a setup-program
 // installation; the setup program is refused beside the package; a refused road changes
-// nothing; every closer closes only the copy of the program file it replaces or removes, and a
-// portable copy keeps running; the package's AUTOSTART changes the logon start of an
-// installation. Wine grants every process administrator rights, so no elevation is seen.
+// nothing and says why (with the basic UI on screen too); every closer closes only the copy of
+// the program file it replaces or removes, and a portable copy keeps running; the package's
+// AUTOSTART changes the logon start of an installation; an installation for everyone's step at
+// another user's logon removes that user's own; the program an interactive upgrade starts again
+// runs under the shell. Wine grants every process administrator rights, so no elevation is seen.
 #include "msi_session.h"
 
 #include <shellapi.h>
