@@ -164,6 +164,15 @@ Section "${PRODUCT}" SecProgram
     DetailPrint "${CALENDAR_MISSING}"
   ${EndIf}
 
+  ; For everyone: at each user's next logon, that user's own installation goes (it would start
+  ; beside this one); Windows runs the step again for every user when Version rises.
+  ${If} $Scope == "AllUsers"
+    WriteRegStr HKLM "${ACTIVE_SETUP_KEY}" "" "${PRODUCT}"
+    WriteRegStr HKLM "${ACTIVE_SETUP_KEY}" "StubPath" '"$INSTDIR\${UNINSTALLER_EXE}" /RetireUser'
+    WriteRegStr HKLM "${ACTIVE_SETUP_KEY}" "Version" "${VERSION_COMMAS}"
+    WriteRegDWORD HKLM "${ACTIVE_SETUP_KEY}" "IsInstalled" 1
+  ${EndIf}
+
   ; Written again below when the option is chosen; unticking it on an upgrade removes it.
   DeleteRegValue SHCTX "${RUN_KEY}" "${PROGRAM_ID}"
 SectionEnd

@@ -1,6 +1,7 @@
 ; What the installer and the uninstaller share: the target, the names, the version resource.
 ; makensis gets from CMake (packaging/CMakeLists.txt): ARCH (win32|win64), VERSION, VERSION_QUAD,
-; PRODUCT, PUBLISHER, COPYRIGHT, ICON, OUTFILE.
+; PRODUCT, PUBLISHER, COPYRIGHT, ICON, OUTFILE, UPGRADE_CODE (the Windows Installer package's),
+; VERSION_COMMAS (VERSION with commas, as Active Setup writes a version).
 Unicode true
 !if "${ARCH}" == "win64"
   Target amd64-unicode
@@ -19,6 +20,9 @@ ManifestSupportedOS all
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PROGRAM_ID}"
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
+; An installation for everyone: its per-user step at each user's first logon after an install
+; or upgrade (uninstaller/retire.h).
+!define ACTIVE_SETUP_KEY "Software\Microsoft\Active Setup\Installed Components\${PROGRAM_ID}"
 
 Name "${PRODUCT}"
 BrandingText "${PRODUCT} ${VERSION}"

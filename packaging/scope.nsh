@@ -8,6 +8,7 @@
 
 !include FileFunc.nsh
 !include LogicLib.nsh
+!include x64.nsh
 
 ; Exit codes beside NSIS's own 0 (done), 1 (cancelled by the user) and 2 (stopped by the script).
 !define EXIT_OTHER_SCOPE_INSTALLED 3
@@ -46,9 +47,53 @@ Function InstalledScope
   Exch $0
 FunctionEnd
 
+; Quits with exit code 3 when the Windows Installer package is installed (a product of its
+; UpgradeCode, either architecture's): that installation is for everyone and its administrators
+; upgrade and remove it with msiexec; a setup-program installation beside it would be a second
+; copy starting at logon, and this program's upgrade would break the package's registration.
+Function RefuseBesideWindowsInstaller
+  System::Call 'msi::MsiEnumRelatedProductsW(w "${UPGRADE_CODE}", i 0, i 0, w .r1) i .r0'
+  ${If} $0 = 0
+    DetailPrint "${PRODUCT} is installed for everyone by its Windows Installer package ($1)."
+    MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} is installed on this computer for everyone by its Windows \
+      Installer package (product code $1), which your administrator manages. Upgrade or remove it \
+      with that package (msiexec), not with this setup program." /SD IDOK
+    SetErrorLevel ${EXIT_OTHER_SCOPE_INSTALLED}
+    Quit
+  ${EndIf}
+FunctionEnd
+
+; Quits with exit code 3 when the other architecture's setup program installed for everyone: its
+; entry is in the other registry view of 64-bit Windows, its folder in the other Program Files,
+; so this one would make a second folder, Apps entry and logon start.
+Function RefuseBesideOtherArchitecture
+  ${IfNot} ${RunningX64}
+    Return
+  ${EndIf}
+  !if "${ARCH}" == "win64"
+    SetRegView 32
+    StrCpy $1 "32-bit"
+  !else
+    SetRegView 64
+    StrCpy $1 "64-bit"
+  !endif
+  ClearErrors
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  SetRegView default
+  ${IfNot} ${Errors}
+    MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} is already installed for everyone on this computer by its \
+      $1 setup program, in $0. Uninstall it first (Settings > Apps)." /SD IDOK
+    SetErrorLevel ${EXIT_OTHER_SCOPE_INSTALLED}
+    Quit
+  ${EndIf}
+FunctionEnd
+
 ; Sets $Scope and $ScopeFixed from the command line and an installed copy, and $INSTDIR to the
-; installed copy's folder or the scope's default. Quits when the two disagree.
+; installed copy's folder or the scope's default. Quits when the two disagree, or when the
+; Windows Installer package or the other architecture's installation for everyone is installed.
 Function ChooseScope
+  Call RefuseBesideWindowsInstaller
+  Call RefuseBesideOtherArchitecture
   ; /D=, which NSIS has put into $INSTDIR already, names the folder of a new installation.
   StrCpy $FolderAsked ""
   ${If} $INSTDIR != "$LOCALAPPDATA\Programs\${PROGRAM_ID}"

@@ -86,4 +86,7 @@ Section "-Remove"
   Delete "${SHORTCUT}"
   DeleteRegValue SHCTX "${RUN_KEY}" "${PROGRAM_ID}"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+  ${If} $Scope == "AllUsers"
+    DeleteRegKey HKLM "${ACTIVE_SETUP_KEY}"
+  ${EndIf}
 SectionEnd

@@ -1,4 +1,5 @@
-// uninstall.exe: waits for the removal it hands over (handover.h) and ends with its outcome.
+// uninstall.exe: waits for the removal it hands over (handover.h) and ends with its outcome; with
+// /RetireUser, the per-user step at logon of an installation for everyone (retire.h).
 #include "windows_host.h"
 
 #include <windows.h>
@@ -15,5 +16,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         own.resize(own.size() * 2);
     }
     quorvex::uninstall::WindowsHost host;
-    return static_cast<int>(quorvex::uninstall::HandOver(host, own, quorvex::uninstall::ArgumentsOf(GetCommandLineW())));
+    const std::wstring arguments = quorvex::uninstall::ArgumentsOf(GetCommandLineW());
+    if (arguments == quorvex::uninstall::kRetireUserSwitch)
+        return static_cast<int>(quorvex::uninstall::RetireUserInstallation(host, own));
+    return static_cast<int>(quorvex::uninstall::HandOver(host, own, arguments));
 }

@@ -47,6 +47,21 @@ std::optional<std::uint32_t> WindowsHost::RunAndWait(const std::wstring& exe, co
     return code;
 }
 
+std::optional<std::wstring> WindowsHost::UserInstallation() {
+    constexpr wchar_t kKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QuorvexV3_SysTray";
+    std::wstring value(32768, L'\0');
+    DWORD bytes = static_cast<DWORD>(value.size() * sizeof(wchar_t));
+    if (RegGetValueW(HKEY_CURRENT_USER, kKey, L"InstallLocation", RRF_RT_REG_SZ, nullptr, value.data(), &bytes) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    value.resize(wcsnlen(value.c_str(), value.size()));
+    return value;
+}
+
+bool WindowsHost::FileExists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool WindowsHost::RemoveFile(const std::wstring& path) { return ::DeleteFileW(path.c_str()); }
 
 bool WindowsHost::RemoveFolder(const std::wstring& path) { return RemoveDirectoryW(path.c_str()); }

@@ -2,11 +2,14 @@
 #pragma once
 
 #include "handover.h"
+#include "retire.h"
 
 namespace quorvex::uninstall {
 
-class WindowsHost final : public HandoverHost {
+class WindowsHost final : public HandoverHost, public RetireHost {
 public:
+    std::optional<std::wstring> UserInstallation() override;
+    bool FileExists(const std::wstring& path) override;
     std::optional<std::wstring> NewWorkFolder() override;
     bool WriteRemover(const std::wstring& path) override;
     std::optional<std::uint32_t> RunAndWait(const std::wstring& exe, const std::wstring& arguments) override;

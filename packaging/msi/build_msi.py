@@ -4,13 +4,15 @@ then sets with msibuild what wixl 0.101 cannot express, so that the same inputs 
 bytes:
 
     build_msi.py --wxs FILE --stage DIR --icon ICO --custom-action DLL --arch win64|win32
-        --version V --product NAME --publisher NAME --description TEXT --epoch SECONDS --out FILE
+        --version V --upgrade-code UUID --product NAME --publisher NAME --description TEXT
+        --epoch SECONDS --out FILE
 
 - the codes: one UpgradeCode for both architectures (a 64-bit package replaces a 32-bit one and
   back, so a computer never has two copies starting at logon); the ProductCode, the package code
   and the components' GUIDs are name-based UUIDs (of the architecture and version, or of the
   package's own contents), never random;
-- the Run value's component is installed only when AUTOSTART is not 0; the shortcut is a plain
+- the Run value's component is installed only when AUTOSTART is 1, and weighed again when the
+  package runs again (AUTOSTART=0 removes it); another AUTOSTART is refused; the shortcut is a plain
   one; the custom actions run where and when they must; the same package again repairs; the
   choices made at install are read back from where the installed version remembered them;
 - the same version with another ProductCode (the other architecture) is replaced, not installed
@@ -26,21 +28,36 @@ import subprocess
 import tempfile
 import uuid
 
-UPGRADE_CODE = uuid.UUID("8d8d5f0c-d0ac-4479-9ffe-bbdeca0e31f1")
 ARCHITECTURES = {
-    "win64": {"wixl": "x64", "folder": "ProgramFiles64Folder", "win64": "yes", "text": "64-bit", "template": "x64;1033"},
-    "win32": {"wixl": "x86", "folder": "ProgramFilesFolder", "win64": "no", "text": "32-bit", "template": "Intel;1033"},
+    "win64": {"wixl": "x64", "folder": "ProgramFiles64Folder", "win64": "yes", "text": "64-bit", "template": "x64;1033",
+              "rundll32": "[System64Folder]rundll32.exe"},
+    "win32": {"wixl": "x86", "folder": "ProgramFilesFolder", "win64": "no", "text": "32-bit", "template": "Intel;1033",
+              "rundll32": "[SystemFolder]rundll32.exe"},
 }
 
 
+# Where Windows looks for per-user steps to run at logon; the package's is named by a GUID of its own.
+ACTIVE_SETUP_KEY = "Software\\Microsoft\\Active Setup\\Installed Components\\"
+
 # The custom actions' places in the execute sequence.
 SEQUENCE = {"RememberAutoStart": 51, "DefaultAutoStart": 52, "RememberInstallFolder": 53,
-            "CloseRunningCopy": 1390, "StartProgramAgain": 6610}
+            "RefuseAutoStart": 54, "TakeOverSetupInstallations": 795, "CloseRunningCopy": 1390, "StartProgramAgain": 6610}
 
 
-# The choices an installed version remembered, taken when the command line gives none.
-REMEMBER = {"RememberAutoStart": "NOT AUTOSTART AND REMEMBERED_AUTOSTART", "DefaultAutoStart": "NOT AUTOSTART",
+# The Run value's component: its key path a registry value (4), 64-bit (256) in the 64-bit
+# package, transitive (64).
+RUN_AT_LOGON_ATTRIBUTES = {"win64": 4 + 256 + 64, "win32": 4 + 64}
+
+
+# The choices an installed version remembered, taken when the command line gives none, and the
+# refusal of an AUTOSTART that is no choice: in both sequences. A remembered AUTOSTART other than 0 or 1 (an older version took any value) counts as none.
+REMEMBER = {"RememberAutoStart": 'NOT AUTOSTART AND (REMEMBERED_AUTOSTART = "0" OR REMEMBERED_AUTOSTART = "1")',
+            "DefaultAutoStart": "NOT AUTOSTART", "RefuseAutoStart": 'AUTOSTART <> "0" AND AUTOSTART <> "1"',
             "RememberInstallFolder": "NOT INSTALLFOLDER AND REMEMBERED_INSTALLFOLDER"}
+
+
+# --upgrade-code: the same for every version and both architectures (packaging/CMakeLists.txt).
+UPGRADE_CODE = None
 
 
 def guid(value):
@@ -129,11 +146,13 @@ def rebuild(msi, tmp, out, env):
 
 def main():
     p = argparse.ArgumentParser()
-    for name in ("wxs", "stage", "icon", "custom-action", "arch", "version", "product", "publisher",
-                 "description", "out"):
+    for name in ("wxs", "stage", "icon", "custom-action", "arch", "version", "upgrade-code", "product",
+                 "publisher", "description", "out"):
         p.add_argument("--" + name, required=True)
     p.add_argument("--epoch", type=int, required=True)
     a = p.parse_args()
+    global UPGRADE_CODE
+    UPGRADE_CODE = uuid.UUID(a.upgrade_code)
     # msitools write and read the summary's dates as local time: every tool here runs in UTC.
     os.environ["TZ"] = "UTC"
     arch = ARCHITECTURES[a.arch]
@@ -156,9 +175,11 @@ def main():
             "Product": a.product, "Publisher": a.publisher, "Description": a.description,
             "ArchText": arch["text"], "ProgramFilesFolder": arch["folder"], "Win64": arch["win64"],
             "Stage": "stage", "Icon": "program.ico", "CustomActionDll": "close_running_copy.dll",
-            "SizeKB": str(folder_bytes(a.stage) // 1024),
+            "SizeKB": str((folder_bytes(a.stage) + os.path.getsize(a.custom_action)) // 1024),
             "GuidProgram": component_guid(a.arch, "Program"), "GuidRunAtLogon": component_guid(a.arch, "RunAtLogon"),
-            "GuidRemembered": component_guid(a.arch, "Remembered"),
+            "GuidRemembered": component_guid(a.arch, "Remembered"), "GuidLogonStep": component_guid(a.arch, "LogonStep"),
+            "ActiveSetupKey": ACTIVE_SETUP_KEY + guid(uuid.uuid5(UPGRADE_CODE, "ActiveSetup")),
+            "ActiveSetupVersion": a.version.replace(".", ","), "RunDll32": arch["rundll32"],
         }
         # The package code names the package's contents: the files, the source, how it is built.
         shutil.copyfile(a.wxs, os.path.join(tmp, "package.wxs"))
@@ -178,15 +199,26 @@ def main():
         subprocess.run(["wixl", "--arch", arch["wixl"], "-o", built, *variables, wxs, "icons.wxs"],
                        check=True, env=env, cwd=tmp)
         queries = [
-            # wixl 0.101 takes no Condition inside a Component.
-            "UPDATE `Component` SET `Condition` = 'AUTOSTART <> \"0\"' WHERE `Component` = 'RunAtLogon'",
+            # wixl 0.101 takes no Condition inside a Component. Transitive (64): a repair or a
+            # change (the package run again with AUTOSTART=0 or 1) weighs the condition again and
+            # removes or installs the Run value.
+            "UPDATE `Component` SET `Condition` = 'AUTOSTART = \"1\"' WHERE `Component` = 'RunAtLogon'",
+            f"UPDATE `Component` SET `Attributes` = {RUN_AT_LOGON_ATTRIBUTES[a.arch]} WHERE `Component` = 'RunAtLogon'",
+            # The Run value goes whenever the always installed component is installed or
+            # reinstalled; the Run value's own component, installed after it, writes it again when
+            # AUTOSTART is 1. (Wine 8 weighs no transitive condition again: this removes it there.)
+            "CREATE TABLE `RemoveRegistry` (`RemoveRegistry` CHAR(72) NOT NULL, `Root` SHORT NOT NULL, "
+            "`Key` CHAR(255) NOT NULL LOCALIZABLE, `Name` CHAR(255) LOCALIZABLE, `Component_` CHAR(72) NOT NULL "
+            "PRIMARY KEY `RemoveRegistry`)",
+            "INSERT INTO `RemoveRegistry` (`RemoveRegistry`, `Root`, `Key`, `Name`, `Component_`) VALUES "
+            "('RemoveRunAtLogon', 2, 'Software\\Microsoft\\Windows\\CurrentVersion\\Run', 'QuorvexV3_SysTray', 'Remembered')",
             # A plain shortcut to the program: wixl makes it an advertised one (its target the
             # feature), which starts Windows Installer's repair check on every click.
             "UPDATE `Shortcut` SET `Target` = '[#ProgramExe]' WHERE `Shortcut` = 'StartMenuShortcut'",
             # The custom actions' types without wixl's NoImpersonate (2048), which only deferred
             # actions heed: immediate ones run as the installing user, in that user's session.
-            "UPDATE `CustomAction` SET `Type` = 1 WHERE `Action` = 'CloseRunningCopy'",
-            "UPDATE `CustomAction` SET `Type` = 210 WHERE `Action` = 'StartProgramAgain'",
+            *[f"UPDATE `CustomAction` SET `Type` = 1 WHERE `Action` = '{action}'"
+              for action in ("CloseRunningCopy", "TakeOverSetupInstallations", "RefuseAutoStart", "StartProgramAgain")],
             "UPDATE `CustomAction` SET `Type` = 51 WHERE `Type` = 2099",
             # Their places, which wixl does not keep: the remembered choices right after AppSearch
             # reads them, the close before Windows Installer looks for files in use.

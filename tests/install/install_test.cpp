@@ -86,37 +86,6 @@ private:
     TrayRecorder tray_;
 };
 
-LRESULT CALLBACK IgnoreClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return message == WM_CLOSE ? 0 : DefWindowProcW(window, message, wParam, lParam);
-}
-
-// A copy of the program that will not close: a window of the test's own with the program's
-// title, which ignores WM_CLOSE.
-class StuckMainWindow {
-public:
-    StuckMainWindow() {
-        thread_.Run([this] {
-            WNDCLASSW wc{};
-            wc.lpfnWndProc = IgnoreClose;
-            wc.hInstance = GetModuleHandleW(nullptr);
-            wc.lpszClassName = L"QvxStuckMainWindow";
-            RegisterClassW(&wc);
-            window_ = CreateWindowExW(0, wc.lpszClassName, kMainTitle, WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
-                                      wc.hInstance, nullptr);
-        });
-    }
-    ~StuckMainWindow() {
-        thread_.Run([this] { DestroyWindow(window_); });
-    }
-    StuckMainWindow(const StuckMainWindow&) = delete;
-    StuckMainWindow& operator=(const StuckMainWindow&) = delete;
-    bool Exists() const { return window_ != nullptr; }
-
-private:
-    UiThread thread_;
-    HWND window_ = nullptr;
-};
-
 // Everything the installer wrote for one scope is there.
 void CheckInstalled(const Installation& install) {
     const std::wstring& folder = install.Folder();
@@ -257,8 +226,9 @@ QVX_TEST(a_silent_uninstall_that_cannot_close_the_program_ends_with_2_and_remove
         InstalledSession s(scope);
         REQUIRE_EQ(s.installed, std::optional<DWORD>{0});
         {
-            const StuckMainWindow stuck;
-            REQUIRE(stuck.Exists());
+            // The installed program itself: the uninstaller closes only a copy of its own file.
+            const FrozenCopy stuck(s.install.Program());
+            REQUIRE(stuck.Frozen());
             CHECK_EQ(s.install.UninstallSilently(), std::optional<DWORD>{kProgramNotClosed});
         }
         CheckInstalled(s.install);

@@ -127,4 +127,16 @@ std::optional<WindowInfo> FindMainWindow(DWORD notOfPid) {
     return std::nullopt;
 }
 
+FrozenCopy::FrozenCopy(const std::wstring& program) : copy_(ChildProcess::Launch(program, {L"/c", L"/q"})) {
+    std::optional<WindowInfo> main;
+    if (!WaitUntil([&] { return (main = FindMainWindow()).has_value() && main->pid == copy_.Pid(); })) return;
+    const DWORD threadId = GetWindowThreadProcessId(main->window, nullptr);
+    win32::UniqueKernelHandle thread(OpenThread(THREAD_SUSPEND_RESUME, FALSE, threadId));
+    if (thread && SuspendThread(thread.Get()) != static_cast<DWORD>(-1)) thread_ = std::move(thread);
+}
+
+FrozenCopy::~FrozenCopy() {
+    if (thread_) ResumeThread(thread_.Get());
+}
+
 }  // namespace quorvex::winebed

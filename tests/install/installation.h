@@ -71,4 +71,19 @@ bool ProgramProcessRuns();
 // The program's main window, of any process or of any but one.
 std::optional<WindowInfo> FindMainWindow(DWORD notOfPid = 0);
 
+// A copy of a program file that does not close: started as at logon, its window's thread
+// suspended once the window is there, so that WM_CLOSE waits in its queue; let go at the end.
+class FrozenCopy {
+public:
+    explicit FrozenCopy(const std::wstring& program);
+    ~FrozenCopy();
+    FrozenCopy(const FrozenCopy&) = delete;
+    FrozenCopy& operator=(const FrozenCopy&) = delete;
+    bool Frozen() const { return static_cast<bool>(thread_); }
+
+private:
+    ChildProcess copy_;
+    win32::UniqueKernelHandle thread_;
+};
+
 }  // namespace quorvex::winebed

@@ -1,0 +1,114 @@
+// The package's custom action TakeOverSetupInstallations: before anything is costed, the setup
+// program's installations that would stand beside this one are removed by their own
+// uninstallers ("<folder>\uninstall.exe" /S, which closes only its own copy and removes its
+// files, shortcut, logon entry and Apps entry): the installing user's own (HKCU) and the one for
+// everyone (HKLM, either architecture's view). So a computer keeps one folder, one Apps entry and
+// one logon start. An uninstaller that is missing, does not end or fails stops the install with
+// 1603 before it changed anything, the reason on screen and in the log.
+//
+// RetireUserInstallation is the same removal for one user at that user's logon: the package
+// registers it with Active Setup, which Windows runs once for every user who logs on after the
+// package was installed or upgraded, before the logon starts of the Run keys. So another user's
+// own installation, which the install could not see, never starts beside the computer's copy.
+#include "msi_log.h"
+#include "running_copy.h"
+
+#include "unique_handle.h"
+
+#include <optional>
+
+using namespace quorvex::msi;
+using quorvex::win32::UniqueKernelHandle;
+using quorvex::win32::UniqueRegKey;
+
+namespace {
+
+constexpr wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QuorvexV3_SysTray";
+// The uninstaller may wait half a minute for a copy that does not close.
+constexpr DWORD kUninstallDeadlineMs = 300000;
+
+struct SetupInstallation {
+    const wchar_t* whose;
+    HKEY hive;
+    REGSAM view;
+};
+
+std::optional<std::wstring> InstallLocation(HKEY hive, REGSAM view) {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(hive, kUninstallKey, 0, KEY_QUERY_VALUE | view, &opened) != ERROR_SUCCESS) return std::nullopt;
+    const UniqueRegKey key(opened);
+    std::wstring value(32768, L'\0');
+    DWORD bytes = static_cast<DWORD>(value.size() * sizeof(wchar_t));
+    if (RegGetValueW(key.Get(), nullptr, L"InstallLocation", RRF_RT_REG_SZ, nullptr, value.data(), &bytes) !=
+        ERROR_SUCCESS)
+        return std::wstring();
+    value.resize(wcsnlen(value.c_str(), value.size()));
+    return value;
+}
+
+bool EntryExists(HKEY hive, REGSAM view) { return InstallLocation(hive, view).has_value(); }
+
+std::optional<DWORD> RunAndWait(const std::wstring& exe, const std::wstring& arguments) {
+    std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &started))
+        return std::nullopt;
+    const UniqueKernelHandle process(started.hProcess);
+    const UniqueKernelHandle thread(started.hThread);
+    DWORD code = 0;
+    if (WaitForSingleObject(process.Get(), kUninstallDeadlineMs) != WAIT_OBJECT_0 ||
+        !GetExitCodeProcess(process.Get(), &code))
+        return std::nullopt;
+    return code;
+}
+
+// Removes one installation; false, with the reason shown, when it stays.
+bool TakeOver(MSIHANDLE install, const SetupInstallation& setup) {
+    const auto folder = InstallLocation(setup.hive, setup.view);
+    if (!folder) return true;
+    const std::wstring uninstaller = *folder + L"\\uninstall.exe";
+    const std::wstring what = L"the setup program's installation " + std::wstring(setup.whose) + L" in " + *folder;
+    if (folder->empty() || GetFileAttributesW(uninstaller.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        ShowError(install, L"Quorvex System Tray cannot replace " + what + L": its uninstaller " + uninstaller +
+                               L" is missing. Remove that installation first (Settings > Apps).");
+        return false;
+    }
+    if (FindCopyRunning(*folder + L"\\QuorvexV3_SysTray.exe")) MsiSetPropertyW(install, L"QVX_WAS_RUNNING", L"1");
+    Log(install, L"removing " + what + L": \"" + uninstaller + L"\" /S");
+    const auto code = RunAndWait(uninstaller, L"/S");
+    Log(install, code ? L"its uninstaller ended with " + std::to_wstring(*code) : L"its uninstaller did not end");
+    if (code != 0u || EntryExists(setup.hive, setup.view)) {
+        ShowError(install, L"Quorvex System Tray cannot replace " + what +
+                               (code == 2u ? L": the program running from there could not be closed."
+                                           : L": its uninstaller failed.") +
+                               L" Remove that installation first (Settings > Apps).");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// rundll32 "<folder>\logon_step.dll",RetireUserInstallation: there is no install to log to.
+extern "C" __declspec(dllexport) void CALLBACK RetireUserInstallation(HWND, HINSTANCE, LPSTR, int) {
+    TakeOver(0, {L"for you alone", HKEY_CURRENT_USER, 0});
+}
+
+extern "C" __declspec(dllexport) UINT __stdcall TakeOverSetupInstallations(MSIHANDLE install) {
+    // An impersonated action's HKEY_CURRENT_USER may be the process's own user: the installing
+    // user's hive is opened for it.
+    HKEY user = nullptr;
+    if (RegOpenCurrentUser(KEY_READ, &user) != ERROR_SUCCESS) user = nullptr;
+    const UniqueRegKey userKey(user);
+    const SetupInstallation installations[] = {
+        {L"for you alone", userKey ? userKey.Get() : HKEY_CURRENT_USER, 0},
+        {L"for everyone", HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY},
+        {L"for everyone (32-bit)", HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY},
+    };
+    for (const SetupInstallation& setup : installations)
+        if (!TakeOver(install, setup)) return ERROR_INSTALL_FAILURE;
+    return ERROR_SUCCESS;
+}
