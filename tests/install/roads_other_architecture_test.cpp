@@ -17,9 +17,18 @@ std::optional<DWORD> RunAndWait(const std::wstring& exe, const std::vector<std::
     return child.ExitCode();
 }
 
+// The other build's setup program, or at once one line that says what to build.
+std::wstring OtherInstaller() {
+    const std::wstring exe = PathFromEnvironment(L"QVX_OTHER_INSTALLER_EXE");
+    if (!FileExists(exe))
+        Note(L"no " + exe + L": " + EnvironmentValue(L"QVX_OTHER_BUILD_HINT").value_or(L"build the other preset first"));
+    REQUIRE(FileExists(exe));
+    return exe;
+}
+
 // The other architecture's installation for everyone, removed at the end by its own uninstaller.
 struct OtherSetup {
-    OtherSetup() : installed(RunAndWait(PathFromEnvironment(L"QVX_OTHER_INSTALLER_EXE"), {L"/S", L"/AllUsers"})) {}
+    OtherSetup() : installed(RunAndWait(OtherInstaller(), {L"/S", L"/AllUsers"})) {}
     ~OtherSetup() {
         if (const auto folder = Folder()) RunAndWait(*folder + L"\\uninstall.exe", {L"/S"});
     }

@@ -30,6 +30,8 @@ COUNT_EXEMPT = ("docs/benchmarks.md",)
 # Counts that are not of the tree: what Wine, a package or a test does, measured or by design.
 COUNT_ALLOWED = (
     "some 900 files",     # a Wine prefix, tests/testbed/README.md
+    "two apps entries",   # what an installation must never leave, README and architecture
+    "they are two files", # the package's and a user's shortcut on Windows, architecture
 )
 
 

@@ -47,6 +47,7 @@ def sources(root):
         "Run key": run_key,
         "Uninstall key": uninstall.replace("${PROGRAM_ID}", program_id),
         "remembered key": "Software\\" + program_id,
+        "upgrade code": "{" + read_one(root, "packaging/CMakeLists.txt", r"^set\(QVX_UPGRADE_CODE ([0-9a-f-]+)\)").upper() + "}",
         "options key": "\\".join(
             read_one(root, "calendar_interface/calendar_ids.h", rf'{name}\[\] = u"([^"]*)"').replace("\\\\", "\\")
             for name in ("kSettingsRoot", "kSettingsApplication", "kSettingsSection")),
@@ -55,7 +56,7 @@ def sources(root):
 
 # (text, file, kind, pattern whose group is a copy of the text, or of its beginning with "prefix").
 COPIES = [
-    ("window title", "packaging/msi/close_running_copy.cpp", CPP, r'kMainTitle\[\] = L"([^"]*)"'),
+    ("window title", "packaging/msi/running_copy.cpp", CPP, r'kMainTitle\[\] = L"([^"]*)"'),
     ("window title", "packaging/product.nsh", PLAIN, r'^!define MAIN_TITLE "([^"]*)"'),
     ("window title", "tests/testbed/lib/top_windows.h", CPP, r'kMainTitle\[\] = L"([^"]*)"'),
     ("window title", "tests/win32/win32_layer_test.cpp", CPP, r'FindOtherWindow\("([^"]*)"\)'),
@@ -72,6 +73,7 @@ COPIES = [
     ("Uninstall key", "tests/install/installation.h", CPP, r'kUninstallKey\[\] = L"([^"]*)"'),
     ("remembered key", "packaging/msi/QuorvexV3_SysTray.wxs", PLAIN, r'Key="([^"]*)" Name="(?:AutoStart|InstallFolder)"'),
     ("remembered key", "tests/install/msi_session.h", CPP, r'kRememberedKey\[\] = L"([^"]*)"'),
+    ("upgrade code", "README.md", PLAIN, r"^`(\{[0-9A-F-]+\})`: a 64-bit package replaces"),
     ("options key", "tests/e2e/hostile_settings_test.cpp", CPP, r'RegOpenKeyExW\(HKEY_CURRENT_USER, L"([^"]*)"'),
 ]
 # Where the window title may be quoted: its source and the copies above. A title in quotes
@@ -130,7 +132,8 @@ def self_test():
 
     with tempfile.TemporaryDirectory() as tmp:
         copy = os.path.join(tmp, "tree")
-        files = {"CMakeLists.txt", "cmake/product.cmake", "packaging/product.nsh", "main_window/form_quorv_caller.h",
+        files = {"CMakeLists.txt", "cmake/product.cmake", "packaging/CMakeLists.txt", "packaging/product.nsh",
+                 "main_window/form_quorv_caller.h",
                  "calendar_interface/calendar_ids.h"} | {path for _, path, _, _ in COPIES}
         for path in files:
             os.makedirs(os.path.dirname(os.path.join(copy, path)), exist_ok=True)
