@@ -10,6 +10,7 @@ lists it (it is then not built), survived otherwise. The checkout itself is only
 usage: tools/mutate_win32.sh [options]   (see --help)
 """
 import argparse
+import hashlib
 import os
 import random
 import re
@@ -204,6 +205,12 @@ def generate(path, text):
             if value in ("{}", "nullptr", "std::nullopt", "0") or value in BOOLEANS:
                 continue
             add(no, m.start(), m.end(), "RET", "return {};")
+    # Two changes of one token (a constant's +1 and -1) share a place: number the second.
+    seen = {}
+    for m in found:
+        seen[m.id] = seen.get(m.id, 0) + 1
+        if seen[m.id] > 1:
+            m.id += f":{seen[m.id]}"
     return found
 
 
@@ -246,7 +253,10 @@ def equivalents():
     for row in load_tsv("equivalents.tsv"):
         if len(row) != 4:
             sys.exit(f"mutate_win32: an equivalents row needs 4 columns (file, line, mutated line, reason): {row}")
-        known[(row[0], row[1].strip(), row[2].strip())] = row[3]
+        key = (row[0], row[1].strip(), row[2].strip())
+        if key in known:
+            sys.exit(f"mutate_win32: two equivalents rows for {key}")
+        known[key] = row[3]
     return known
 
 
@@ -286,6 +296,19 @@ def copy_tree(source, dest):
     shutil.copytree(source, dest, ignore=ignore, symlinks=True)
 
 
+# What ships from this code: a mutant that leaves both unchanged changes only what the tests run
+# beside them (a template member that only the substitute calendar instantiates, say).
+SHIPPED = ("app/QuorvexV3_SysTray.exe", "packaging/uninstall.exe")
+
+
+def shipped_digests(bdir):
+    digests = []
+    for rel in SHIPPED:
+        with open(os.path.join(bdir, rel), "rb") as f:
+            digests.append(hashlib.sha256(f.read()).hexdigest())
+    return digests
+
+
 def first_failure(text):
     m = re.search(r"The following tests FAILED:\s*\n\s*\d+ - (\S+)", text)
     if m:
@@ -303,7 +326,7 @@ def main():
     p.add_argument("--timeout", type=int, default=90, help="ctest --timeout of each test, seconds (default 90)")
     p.add_argument("--out", default=os.path.join(ROOT, "build", "mutation-win32"),
                    help="results and the workers' copies (default build/mutation-win32)")
-    p.add_argument("--filter", default="", help="only mutants whose id matches this regular expression")
+    p.add_argument("--filter", default="", help="only the sample's mutants whose id matches this regular expression")
     p.add_argument("--list", action="store_true", help="list the sample's mutants and stop")
     p.add_argument("--self-test", action="store_true", help="check the generator and the lists, build nothing")
     p.add_argument("--keep", action="store_true", help="keep the workers' copies afterwards")
@@ -315,10 +338,10 @@ def main():
     mutants = all_mutants(ROOT, files)
     if a.self_test:
         return self_test(mutants, known)
-    if a.filter:
-        mutants = [m for m in mutants if re.search(a.filter, m.id)]
     total = len(mutants)
     chosen = sample(mutants, a.count, a.seed)
+    if a.filter:
+        chosen = [m for m in chosen if re.search(a.filter, m.id)]
     if a.list:
         for m in chosen:
             tag = "  [equivalent]" if m.key() in known else ""
@@ -358,6 +381,7 @@ def main():
         if rc != 0:
             failures.append(f"worker {k}: the unmutated copy does not build:\n{o[-2000:]}")
             return
+        baseline = shipped_digests(bdir)
         if k == 0:
             # A pattern that names no test would pass every mutant of its files off as killed.
             for pattern in sorted(set(regex[m.path] for m in chosen)):
@@ -394,6 +418,9 @@ def main():
                 if rc != 0:
                     err = re.search(r"error: (.*)", o)
                     status, detail = "not viable", (err.group(1) if err else "build failed")[:140]
+                elif shipped_digests(bdir) == baseline:
+                    # The build is reproducible: the same bytes behave the same.
+                    status, detail = "equivalent", "the shipped programs are byte for byte unchanged"
                 else:
                     rc, o = run(["ctest", "--test-dir", bdir, "-R", regex[m.path], "-j", str(a.test_jobs),
                                  "--timeout", str(a.timeout), "--stop-on-failure", "--output-on-failure"],
@@ -429,6 +456,35 @@ def main():
     return report(out, chosen, results, time.time() - started, a)
 
 
+def figures(statuses, seed):
+    """The summary of a run, in the words the README quotes."""
+    n = {s: statuses.count(s) for s in ("killed", "survived", "not viable", "equivalent")}
+    faced = n["killed"] + n["survived"]
+    share = f"{100.0 * n['killed'] / faced:.1f} %" if faced else "-"
+    return (f"{len(statuses)} (seed {seed}): {n['killed']} killed, {n['survived']} survived, "
+            f"{n['not viable']} not viable, {n['equivalent']} equivalent; {share} of the viable "
+            f"non-equivalent killed")
+
+
+RECORD = os.path.join(HERE, "recorded_run.tsv")
+
+
+def check_record(errors):
+    """The README's figures are those of the recorded run."""
+    seed, statuses = None, []
+    for raw in open(RECORD, encoding="utf-8"):
+        m = re.match(r"# seed (\d+)", raw)
+        if m:
+            seed = int(m.group(1))
+        if raw.startswith("#") or raw.startswith("id\t") or not raw.strip():
+            continue
+        statuses.append(raw.split("\t")[1])
+    expected = figures(statuses, seed)
+    readme = " ".join(open(os.path.join(ROOT, "README.md"), encoding="utf-8").read().split())
+    if expected not in readme:
+        errors.append(f"the README does not give the recorded run's figures: {expected}")
+
+
 def report(out, chosen, results, seconds, a):
     rows = [results[m.id] for m in chosen if m.id in results]
     count = {s: sum(1 for r in rows if r[1] == s) for s in ("killed", "survived", "not viable", "equivalent")}
@@ -441,12 +497,8 @@ def report(out, chosen, results, seconds, a):
         rr = [r for r in rows if r[0].path == path]
         lines.append(f"| {path} | {len(rr)} | " + " | ".join(
             str(sum(1 for r in rr if r[1] == s)) for s in ("killed", "survived", "not viable", "equivalent")) + " |")
-    faced = count["killed"] + count["survived"]
-    share = f"{100.0 * count['killed'] / faced:.1f} %" if faced else "-"
-    summary = (f"mutants: {len(rows)} (seed {a.seed}, jobs {a.jobs}), killed {count['killed']}, "
-               f"survived {count['survived']}, not viable {count['not viable']}, "
-               f"equivalent {count['equivalent']}; killed of the viable non-equivalent: {share}; "
-               f"{seconds / 60:.1f} min")
+    summary = figures([r[1] for r in rows], a.seed) + f"; {a.jobs} workers, {seconds / 60:.1f} min"
+    summary = "mutants: " + summary
     errors = sum(1 for r in rows if r[1] == "error")
     if errors:
         summary += f"; {errors} could not be judged (status error in results.tsv)"
@@ -491,9 +543,13 @@ def self_test(mutants, known):
     for key in known:
         if key not in keys:
             errors.append(f"an equivalents row matches no mutant of today's source: {key}")
+    if len({m.id for m in mutants}) != len(mutants):
+        errors.append("two mutants share an id")
     for m in mutants:
         if m.original.count("\n") or m.mutated.count("\n"):
             errors.append(f"{m.id} changes the line count")
+    if os.path.exists(RECORD):
+        check_record(errors)
     for e in errors:
         log("mutate_win32 self-test: " + e)
     print(f"mutate_win32 self-test: {len(mutants)} mutants, {len(known)} known equivalents, "
