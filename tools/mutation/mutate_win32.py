@@ -5,7 +5,8 @@ Each mutant is one small change to one line of one file (the line count never ch
 built in the 64-bit MinGW build of a worker's own copy of the source tree and faces the Wine
 tests that tools/mutation/coverage.tsv names for its file: killed when any of them fails or runs
 out of time, "not viable" when it does not build, "equivalent" when tools/mutation/equivalents.tsv
-lists it (it is then not built), survived otherwise. The checkout itself is only read.
+lists it (it is then not built), "windows only" when that list says only Windows shows the fault
+(a gap, counted as not killed), survived otherwise. The checkout itself is only read.
 
 usage: tools/mutate_win32.sh [options]   (see --help)
 """
@@ -248,6 +249,16 @@ def coverage(files):
     return out
 
 
+# A listed fault that only Windows shows (its reason begins "under Wine") is no equivalent: it is
+# a gap these tests cannot close, and it counts against the share killed.
+WINDOWS_ONLY = "windows only"
+STATUSES = ("killed", "survived", WINDOWS_ONLY, "not viable", "equivalent")
+
+
+def listed_status(reason):
+    return WINDOWS_ONLY if reason.startswith("under Wine") else "equivalent"
+
+
 def equivalents():
     known = {}
     for row in load_tsv("equivalents.tsv"):
@@ -356,7 +367,7 @@ def main():
     jobs = queue.Queue()
     for m in chosen:
         if m.key() in known:
-            results[m.id] = (m, "equivalent", known[m.key()], 0.0)
+            results[m.id] = (m, listed_status(known[m.key()]), known[m.key()], 0.0)
         else:
             jobs.put(m)
     log(f"mutate_win32: {len(chosen)} of {total} mutants (seed {a.seed}) in {len(files)} files; "
@@ -458,12 +469,12 @@ def main():
 
 def figures(statuses, seed):
     """The summary of a run, in the words the README quotes."""
-    n = {s: statuses.count(s) for s in ("killed", "survived", "not viable", "equivalent")}
-    faced = n["killed"] + n["survived"]
+    n = {s: statuses.count(s) for s in STATUSES}
+    faced = n["killed"] + n["survived"] + n[WINDOWS_ONLY]
     share = f"{100.0 * n['killed'] / faced:.1f} %" if faced else "-"
     return (f"{len(statuses)} (seed {seed}): {n['killed']} killed, {n['survived']} survived, "
-            f"{n['not viable']} not viable, {n['equivalent']} equivalent; {share} of the viable "
-            f"non-equivalent killed")
+            f"{n[WINDOWS_ONLY]} seen only on Windows, {n['not viable']} not viable, "
+            f"{n['equivalent']} equivalent; {share} of the viable non-equivalent killed")
 
 
 RECORD = os.path.join(HERE, "recorded_run.tsv")
@@ -487,16 +498,15 @@ def check_record(errors):
 
 def report(out, chosen, results, seconds, a):
     rows = [results[m.id] for m in chosen if m.id in results]
-    count = {s: sum(1 for r in rows if r[1] == s) for s in ("killed", "survived", "not viable", "equivalent")}
     with open(os.path.join(out, "results.tsv"), "w", encoding="utf-8") as f:
         f.write("id\tstatus\tdetail\tseconds\toriginal\tmutated\n")
         for m, status, detail, secs in rows:
             f.write(f"{m.id}\t{status}\t{detail}\t{secs:.0f}\t{m.original.strip()}\t{m.mutated.strip()}\n")
-    lines = ["| file | mutants | killed | survived | not viable | equivalent |", "|---|---|---|---|---|---|"]
+    lines = ["| file | mutants | " + " | ".join(STATUSES) + " |", "|---|---|" + "---|" * len(STATUSES)]
     for path in sorted({m.path for m in chosen}):
         rr = [r for r in rows if r[0].path == path]
         lines.append(f"| {path} | {len(rr)} | " + " | ".join(
-            str(sum(1 for r in rr if r[1] == s)) for s in ("killed", "survived", "not viable", "equivalent")) + " |")
+            str(sum(1 for r in rr if r[1] == s)) for s in STATUSES) + " |")
     summary = figures([r[1] for r in rows], a.seed) + f"; {a.jobs} workers, {seconds / 60:.1f} min"
     summary = "mutants: " + summary
     errors = sum(1 for r in rows if r[1] == "error")
@@ -505,7 +515,7 @@ def report(out, chosen, results, seconds, a):
 
     survivors = []
     for m, status, _, _ in rows:
-        if status == "survived":
+        if status in ("survived", WINDOWS_ONLY):
             survivors += [f"--- a/{m.path}", f"+++ b/{m.path}", f"@@ -{m.line} +{m.line} @@ {m.op}",
                           f"-{m.original}", f"+{m.mutated}"]
     with open(os.path.join(out, "survivors.diff"), "w", encoding="utf-8") as f:
