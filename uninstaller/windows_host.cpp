@@ -1,5 +1,6 @@
 #include "windows_host.h"
 
+#include "run_and_wait.h"
 #include "unique_handle.h"
 
 #include <windows.h>
@@ -32,19 +33,7 @@ bool WindowsHost::WriteRemover(const std::wstring& path) {
 }
 
 std::optional<std::uint32_t> WindowsHost::RunAndWait(const std::wstring& exe, const std::wstring& arguments) {
-    std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &started))
-        return std::nullopt;
-    const win32::UniqueKernelHandle process(started.hProcess);
-    const win32::UniqueKernelHandle thread(started.hThread);
-    DWORD code = 0;
-    if (WaitForSingleObject(process.Get(), INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(process.Get(), &code))
-        return std::nullopt;
-    return code;
+    return win32::RunAndWait(exe, arguments, win32::kWaitForEver);
 }
 
 std::optional<std::wstring> WindowsHost::UserInstallation() {

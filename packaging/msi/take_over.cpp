@@ -11,6 +11,7 @@
 // package was installed or upgraded, before the logon starts of the Run keys. So another user's
 // own installation, which the install could not see, never starts beside the computer's copy.
 #include "msi_log.h"
+#include "run_and_wait.h"
 #include "running_copy.h"
 
 #include "unique_handle.h"
@@ -18,7 +19,6 @@
 #include <optional>
 
 using namespace quorvex::msi;
-using quorvex::win32::UniqueKernelHandle;
 using quorvex::win32::UniqueRegKey;
 
 namespace {
@@ -48,23 +48,6 @@ std::optional<std::wstring> InstallLocation(HKEY hive, REGSAM view) {
 
 bool EntryExists(HKEY hive, REGSAM view) { return InstallLocation(hive, view).has_value(); }
 
-std::optional<DWORD> RunAndWait(const std::wstring& exe, const std::wstring& arguments) {
-    std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &started))
-        return std::nullopt;
-    const UniqueKernelHandle process(started.hProcess);
-    const UniqueKernelHandle thread(started.hThread);
-    DWORD code = 0;
-    if (WaitForSingleObject(process.Get(), kUninstallDeadlineMs) != WAIT_OBJECT_0 ||
-        !GetExitCodeProcess(process.Get(), &code))
-        return std::nullopt;
-    return code;
-}
-
 // Removes one installation; false, with the reason shown, when it stays.
 bool TakeOver(MSIHANDLE install, const SetupInstallation& setup) {
     const auto folder = InstallLocation(setup.hive, setup.view);
@@ -78,7 +61,7 @@ bool TakeOver(MSIHANDLE install, const SetupInstallation& setup) {
     }
     if (FindCopyRunning(*folder + L"\\QuorvexV3_SysTray.exe")) MsiSetPropertyW(install, L"QVX_WAS_RUNNING", L"1");
     Log(install, L"removing " + what + L": \"" + uninstaller + L"\" /S");
-    const auto code = RunAndWait(uninstaller, L"/S");
+    const auto code = quorvex::win32::RunAndWait(uninstaller, L"/S", kUninstallDeadlineMs);
     Log(install, code ? L"its uninstaller ended with " + std::to_wstring(*code) : L"its uninstaller did not end");
     if (code != 0u || EntryExists(setup.hive, setup.view)) {
         ShowError(install, L"Quorvex System Tray cannot replace " + what +
