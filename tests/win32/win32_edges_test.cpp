@@ -9,6 +9,7 @@
 #include <quorvex.h>
 
 #include "check.h"
+#include "program_windows.h"
 #include "foreground_title.h"
 #include "foreground_window.h"
 #include "form_quorv_caller.h"
@@ -23,22 +24,7 @@ namespace {
 
 using namespace quorvex;
 
-// The main window and its tray control as the program makes them, with a calendar class that
-// counts how often the logic asks for a calendar (and never finds one).
-struct Windows {
-    struct CountingCalendars final : CalendarClass {
-        CalendarRef GetRunningCalendar() override { ++asked; return nullptr; }
-        CalendarRef CreateCalendar() override { ++asked; return nullptr; }
-        int asked = 0;
-    } calendars;
-    win32::RegistrySettings settings;
-    win32::ForegroundTitle foreground;
-    GlobalsHotKey link{settings, calendars, foreground};
-    FormQuorvCaller form{main, link, tray};
-    AxTrayCtl tray{trayWindow, form, link, nullptr};
-    win32::FormWindow main{GetModuleHandleW(nullptr), form};
-    win32::TrayWindow trayWindow{GetModuleHandleW(nullptr), main.Handle(), tray};
-};
+using Windows = win32_tests::ProgramWindows;
 
 QVX_TEST(only_menu_commands_reach_the_tray_control) {
     Windows w;

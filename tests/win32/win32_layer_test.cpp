@@ -7,6 +7,7 @@
 #include <quorvex.h>
 
 #include "check.h"
+#include "program_windows.h"
 #include "foreground_title.h"
 #include "foreground_window.h"
 #include "form_quorv_caller.h"
@@ -71,20 +72,7 @@ QVX_TEST(registry_settings_read_the_calendar_applications_section) {
     CHECK(settings.ReadSetting(u"OptionWindowsC").state == SettingText::State::Missing);
 }
 
-// The main window and its tray control as the program makes them, with no calendar application.
-struct Windows {
-    struct NoCalendar final : CalendarClass {
-        CalendarRef GetRunningCalendar() override { return nullptr; }
-        CalendarRef CreateCalendar() override { return nullptr; }
-    } calendars;
-    win32::RegistrySettings settings;
-    win32::ForegroundTitle foreground;
-    GlobalsHotKey link{settings, calendars, foreground};
-    FormQuorvCaller form{main, link, tray};
-    AxTrayCtl tray{trayWindow, form, link, nullptr};
-    win32::FormWindow main{GetModuleHandleW(nullptr), form};
-    win32::TrayWindow trayWindow{GetModuleHandleW(nullptr), main.Handle(), tray};
-};
+using Windows = win32_tests::ProgramWindows;
 
 QVX_TEST(main_window_is_a_hidden_disabled_tool_window_titled_FormQuorvCaller) {
     Windows w;
