@@ -85,7 +85,11 @@ def self_test():
         with open(full, "w", encoding="utf-8") as f:
             f.write(text)
         git(repo, "add", path)
-        git(repo, "-c", "user.name=t", "-c", "user.email=t@t", "commit", "-q", "-m", path)
+        # Fixed dates: every run makes the same commits, so no case hangs on what a commit's
+        # name happens to look like (a short name of digits alone is no commit to the check).
+        subprocess.run(["git", "-c", "user.name=t", "-c", "user.email=t@t", "commit", "-q", "-m", path], cwd=repo,
+                       capture_output=True, env=dict(os.environ, GIT_AUTHOR_DATE="2027-01-01T00:00:00Z",
+                                                     GIT_COMMITTER_DATE="2027-01-01T00:00:00Z"))
         return git(repo, "rev-parse", "--short=7", "HEAD").stdout.strip()
 
     with tempfile.TemporaryDirectory() as tmp:
@@ -107,7 +111,8 @@ def self_test():
         commit(repo, "docs/notes.md", "At commit 7e1e1dc the numbers were these.\n")
         expect("fails: a commit that is not in the history", any("7e1e1dc" in f for f in check(repo)))
         git(repo, "checkout", "-q", "-b", "side", "HEAD~1")
-        side = commit(repo, "src/b.txt", "b\n")
+        commit(repo, "src/b.txt", "b\n")
+        side = git(repo, "rev-parse", "HEAD").stdout.strip()  # in full: never all digits
         git(repo, "checkout", "-q", "-")
         commit(repo, "docs/notes.md", f"At commit {side} the numbers were these.\n")
         expect("fails: a commit of another branch only", any(side in f for f in check(repo)))
