@@ -1,6 +1,7 @@
 #include "windows_host.h"
 
 #include "run_and_wait.h"
+#include "setup_entry.h"
 #include "unique_handle.h"
 
 #include <windows.h>
@@ -37,14 +38,7 @@ std::optional<std::uint32_t> WindowsHost::RunAndWait(const std::wstring& exe, co
 }
 
 std::optional<std::wstring> WindowsHost::UserInstallation() {
-    constexpr wchar_t kKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QuorvexV3_SysTray";
-    std::wstring value(32768, L'\0');
-    DWORD bytes = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-    if (RegGetValueW(HKEY_CURRENT_USER, kKey, L"InstallLocation", RRF_RT_REG_SZ, nullptr, value.data(), &bytes) !=
-        ERROR_SUCCESS)
-        return std::nullopt;
-    value.resize(wcsnlen(value.c_str(), value.size()));
-    return value;
+    return win32::SetupInstallLocation(HKEY_CURRENT_USER, 0);
 }
 
 bool WindowsHost::FileExists(const std::wstring& path) {

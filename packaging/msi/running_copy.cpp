@@ -26,8 +26,7 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
            CSTR_EQUAL;
 }
 
-}  // namespace
-
+// The long form of a path, or the path itself when it names no file.
 std::wstring LongPath(const std::wstring& path) {
     std::wstring out(32768, L'\0');
     const DWORD length = GetLongPathNameW(path.c_str(), out.data(), static_cast<DWORD>(out.size()));
@@ -35,6 +34,8 @@ std::wstring LongPath(const std::wstring& path) {
     out.resize(length);
     return out;
 }
+
+}  // namespace
 
 std::optional<RunningCopy> FindCopyRunning(const std::wstring& program) {
     const std::wstring wanted = LongPath(program);

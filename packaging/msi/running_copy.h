@@ -14,8 +14,6 @@ struct RunningCopy {
     DWORD pid;
 };
 
-// The long form of a path, or the path itself when it names no file.
-std::wstring LongPath(const std::wstring& path);
 // A copy whose process runs this program file (compared in long form, ignoring case). A process
 // that cannot be asked its file (another account's) is none.
 std::optional<RunningCopy> FindCopyRunning(const std::wstring& program);

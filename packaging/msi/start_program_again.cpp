@@ -44,8 +44,9 @@ bool StartAsChildOf(HANDLE parent, const std::wstring& program) {
         started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                                  EXTENDED_STARTUPINFO_PRESENT, nullptr, folder.c_str(), &startup.StartupInfo, &process);
         if (started) {
-            CloseHandle(process.hThread);
-            CloseHandle(process.hProcess);
+            // Nothing waits for the program: its handles are let go at once.
+            const UniqueKernelHandle thread(process.hThread);
+            const UniqueKernelHandle child(process.hProcess);
         }
     }
     DeleteProcThreadAttributeList(attributes);

@@ -13,17 +13,18 @@
 #include "msi_log.h"
 #include "run_and_wait.h"
 #include "running_copy.h"
+#include "setup_entry.h"
 
 #include "unique_handle.h"
 
 #include <optional>
 
 using namespace quorvex::msi;
+using quorvex::win32::SetupInstallLocation;
 using quorvex::win32::UniqueRegKey;
 
 namespace {
 
-constexpr wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QuorvexV3_SysTray";
 // The uninstaller may wait half a minute for a copy that does not close.
 constexpr DWORD kUninstallDeadlineMs = 300000;
 
@@ -33,24 +34,9 @@ struct SetupInstallation {
     REGSAM view;
 };
 
-std::optional<std::wstring> InstallLocation(HKEY hive, REGSAM view) {
-    HKEY opened = nullptr;
-    if (RegOpenKeyExW(hive, kUninstallKey, 0, KEY_QUERY_VALUE | view, &opened) != ERROR_SUCCESS) return std::nullopt;
-    const UniqueRegKey key(opened);
-    std::wstring value(32768, L'\0');
-    DWORD bytes = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-    if (RegGetValueW(key.Get(), nullptr, L"InstallLocation", RRF_RT_REG_SZ, nullptr, value.data(), &bytes) !=
-        ERROR_SUCCESS)
-        return std::wstring();
-    value.resize(wcsnlen(value.c_str(), value.size()));
-    return value;
-}
-
-bool EntryExists(HKEY hive, REGSAM view) { return InstallLocation(hive, view).has_value(); }
-
 // Removes one installation; false, with the reason shown, when it stays.
 bool TakeOver(MSIHANDLE install, const SetupInstallation& setup) {
-    const auto folder = InstallLocation(setup.hive, setup.view);
+    const auto folder = SetupInstallLocation(setup.hive, setup.view);
     if (!folder) return true;
     const std::wstring uninstaller = *folder + L"\\uninstall.exe";
     const std::wstring what = L"the setup program's installation " + std::wstring(setup.whose) + L" in " + *folder;
@@ -63,7 +49,7 @@ bool TakeOver(MSIHANDLE install, const SetupInstallation& setup) {
     Log(install, L"removing " + what + L": \"" + uninstaller + L"\" /S");
     const auto code = quorvex::win32::RunAndWait(uninstaller, L"/S", kUninstallDeadlineMs);
     Log(install, code ? L"its uninstaller ended with " + std::to_wstring(*code) : L"its uninstaller did not end");
-    if (code != 0u || EntryExists(setup.hive, setup.view)) {
+    if (code != 0u || SetupInstallLocation(setup.hive, setup.view).has_value()) {
         ShowError(install, L"Quorvex System Tray cannot replace " + what +
                                (code == 2u ? L": the program running from there could not be closed."
                                            : L": its uninstaller failed.") +

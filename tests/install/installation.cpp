@@ -21,7 +21,7 @@ namespace {
 
 constexpr wchar_t kProgramFile[] = L"QuorvexV3_SysTray.exe";
 // Installers run at most a few seconds; a loaded machine under Wine may take much longer.
-constexpr milliseconds kInstallerDeadline{90000};
+constexpr milliseconds kInstallerDeadline{120000};
 
 std::optional<std::wstring> ReadString(HKEY hive, const wchar_t* key, const wchar_t* name) {
     DWORD bytes = 0;
@@ -50,20 +50,22 @@ Installation::Installation(Scope scope)
       shortcut_(KnownFolder(scope == Scope::AllUsers ? FOLDERID_CommonPrograms : FOLDERID_Programs) + L"\\" +
                 kProductName + L".lnk") {}
 
+std::optional<DWORD> RunToEnd(const std::wstring& exe, const std::vector<std::wstring>& args) {
+    ChildProcess child = ChildProcess::Launch(exe, args);
+    if (!child.WaitForExit(kInstallerDeadline)) return std::nullopt;
+    return child.ExitCode();
+}
+
 std::optional<DWORD> Installation::RunInstaller(std::initializer_list<std::wstring> switches) {
     std::vector<std::wstring> args{L"/S"};
     args.insert(args.end(), switches);
-    ChildProcess installer = ChildProcess::Launch(PathFromEnvironment(L"QVX_INSTALLER_EXE"), args);
-    if (!installer.WaitForExit(kInstallerDeadline)) return std::nullopt;
-    return installer.ExitCode();
+    return RunToEnd(PathFromEnvironment(L"QVX_INSTALLER_EXE"), args);
 }
 
 std::optional<DWORD> Installation::UninstallSilently() const {
     const auto command = UninstallValue(L"UninstallString");
     if (!command) return std::nullopt;
-    ChildProcess uninstaller = ChildProcess::Launch(Unquoted(*command), {L"/S"});
-    if (!uninstaller.WaitForExit(kInstallerDeadline)) return std::nullopt;
-    return uninstaller.ExitCode();
+    return RunToEnd(Unquoted(*command), {L"/S"});
 }
 
 std::optional<std::wstring> Installation::RunValue() const { return ReadString(Hive(), kRunKey, kRunValueName); }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quorvex::winebed {
 
@@ -20,6 +21,9 @@ inline constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVers
 inline constexpr wchar_t kRunValueName[] = L"QuorvexV3_SysTray";
 inline constexpr wchar_t kProductName[] = L"Quorvex System Tray";
 inline constexpr wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QuorvexV3_SysTray";
+
+// Runs an installer or uninstaller to its end: its exit code, or nothing at the deadline.
+std::optional<DWORD> RunToEnd(const std::wstring& exe, const std::vector<std::wstring>& args);
 
 enum class Scope { CurrentUser, AllUsers };
 

@@ -9,14 +9,6 @@ using namespace quorvex::winebed;
 
 namespace {
 
-constexpr milliseconds kInstallerDeadline{120000};
-
-std::optional<DWORD> RunAndWait(const std::wstring& exe, const std::vector<std::wstring>& args) {
-    ChildProcess child = ChildProcess::Launch(exe, args);
-    if (!child.WaitForExit(kInstallerDeadline)) return std::nullopt;
-    return child.ExitCode();
-}
-
 // The other build's setup program, or at once one line that says what to build.
 std::wstring OtherInstaller() {
     const std::wstring exe = PathFromEnvironment(L"QVX_OTHER_INSTALLER_EXE");
@@ -28,9 +20,9 @@ std::wstring OtherInstaller() {
 
 // The other architecture's installation for everyone, removed at the end by its own uninstaller.
 struct OtherSetup {
-    OtherSetup() : installed(RunAndWait(OtherInstaller(), {L"/S", L"/AllUsers"})) {}
+    OtherSetup() : installed(RunToEnd(OtherInstaller(), {L"/S", L"/AllUsers"})) {}
     ~OtherSetup() {
-        if (const auto folder = Folder()) RunAndWait(*folder + L"\\uninstall.exe", {L"/S"});
+        if (const auto folder = Folder()) RunToEnd(*folder + L"\\uninstall.exe", {L"/S"});
     }
     OtherSetup(const OtherSetup&) = delete;
     OtherSetup& operator=(const OtherSetup&) = delete;

@@ -71,6 +71,7 @@ COPIES = [
     ("Run key", "packaging/msi/QuorvexV3_SysTray.wxs", PLAIN, r'<RegistryValue Root="HKLM" Key="([^"]*)" Name="[^"]*"\s+Type="string" Value="&quot;'),
     ("Run key", "tests/install/installation.h", CPP, r'kRunKey\[\] = L"([^"]*)"'),
     ("Uninstall key", "tests/install/installation.h", CPP, r'kUninstallKey\[\] = L"([^"]*)"'),
+    ("Uninstall key", "common/setup_entry.h", CPP, r'kSetupUninstallKey\[\] = L"([^"]*)"'),
     ("remembered key", "packaging/msi/QuorvexV3_SysTray.wxs", PLAIN, r'Key="([^"]*)" Name="(?:AutoStart|InstallFolder)"'),
     ("remembered key", "tests/install/msi_session.h", CPP, r'kRememberedKey\[\] = L"([^"]*)"'),
     ("upgrade code", "README.md", PLAIN, r"^`(\{[0-9A-F-]+\})`: a 64-bit package replaces"),
